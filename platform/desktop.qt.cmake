@@ -1,0 +1,2 @@
+target_sources(kelvorin_platform_qt PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/locale_settings.cpp)
