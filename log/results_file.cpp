@@ -1,0 +1,107 @@
+#include "log/results_file.h"
+
+#include "platform/errors.h"
+
+#include <cerrno>
+#include <string>
+
+namespace kelvorin {
+
+namespace {
+
+// The code under which users know a results log that another running copy holds.
+constexpr int kFileLocked = 32;
+
+int InOutErrorCode(int systemError) {
+    switch (systemError) {
+    case ENOENT:
+        return 2;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return 5;
+    case ENOSPC:
+    case EDQUOT:
+        return 101;
+    default:
+        return systemError;
+    }
+}
+
+// Returns 0, or the errno of the write that failed. A write may take only part of the
+// bytes (a signal, a file size limit); the rest follows in the next one.
+int WriteAll(FileCalls& calls, int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = calls.Write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return errno;
+        }
+        if (written == 0) {
+            // Nothing taken and no reason given: the device has no room for the rest.
+            return ENOSPC;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Locks the open file and appends the bytes. Returns 0, or the error code of the step that
+// failed, with the file as long as it was before.
+int AppendLocked(FileCalls& calls, int descriptor, std::string_view bytes) {
+    if (calls.LockExclusive(descriptor) != 0) {
+        return errno == EWOULDBLOCK ? kFileLocked : InOutErrorCode(errno);
+    }
+    const off_t lengthBefore = calls.Length(descriptor);
+    if (lengthBefore < 0) {
+        return InOutErrorCode(errno);
+    }
+    int failure = WriteAll(calls, descriptor, bytes);
+    if (failure == 0 && calls.Flush(descriptor) != 0) {
+        failure = errno;
+    }
+    if (failure == 0) {
+        return 0;
+    }
+    // No piece of a record may stay behind. The lock keeps other copies from appending in
+    // the meantime. A device such as /dev/full has no length to cut back to and refuses;
+    // that changes nothing for the user, who is told why the save failed.
+    static_cast<void>(calls.Truncate(descriptor, lengthBefore));
+    return InOutErrorCode(failure);
+}
+
+} // namespace
+
+std::filesystem::path ResultsFile(const std::filesystem::path& executable) {
+    return executable.parent_path() / "Results.txt";
+}
+
+void AppendToResultsFile(const std::filesystem::path& file, std::string_view record) {
+    AppendToResultsFile(file, record, SystemFileCalls());
+}
+
+void AppendToResultsFile(const std::filesystem::path& file, std::string_view record,
+                         FileCalls& calls) {
+    // Record and line end go to the file in one write.
+    std::string line(record);
+    line += "\r\n";
+    const int descriptor = calls.OpenForAppend(file);
+    if (descriptor < 0) {
+        throw EInOutError(InOutErrorCode(errno));
+    }
+    int failure = AppendLocked(calls, descriptor, line);
+    // Closing also releases the lock.
+    if (calls.Close(descriptor) != 0 && failure == 0) {
+        failure = InOutErrorCode(errno);
+    }
+    if (failure != 0) {
+        throw EInOutError(failure);
+    }
+}
+
+} // namespace kelvorin

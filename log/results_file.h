@@ -1,0 +1,34 @@
+#pragma once
+
+// The results log "Results.txt" beside the program: one line per saved case, oldest first,
+// each ended by CR LF. The program only ever appends to it.
+
+#include "log/file_calls.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace kelvorin {
+
+// The results log that belongs to the program at the executable's path: "Results.txt" in
+// the same folder.
+std::filesystem::path ResultsFile(const std::filesystem::path& executable);
+
+// Appends record (one line, without its line end) and CR LF to the file, creating the file
+// when it is missing. The bytes already in the file stay as they are, whatever they are; a
+// last line without a line end is continued by the record.
+//
+// The file is locked while the record goes in, and the record reaches the file whole or not
+// at all: when writing or flushing fails, the file is cut back to its length before the
+// save. The file is closed again before this returns or throws.
+//
+// Throws EInOutError with the code of the failure: 2 no such folder, 4 too many open files,
+// 5 no permission or a read-only file system, 32 another running copy holds the file,
+// 101 the disk or the quota is full, otherwise the system's error number.
+void AppendToResultsFile(const std::filesystem::path& file, std::string_view record);
+
+// The same through the given calls, which tests replace to make one of them fail.
+void AppendToResultsFile(const std::filesystem::path& file, std::string_view record,
+                         FileCalls& calls);
+
+} // namespace kelvorin
