@@ -1,0 +1,55 @@
+#pragma once
+
+// The window's own control classes: thin Qt widgets with the behaviour the window needs.
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <string>
+
+namespace kelvorin {
+
+// A caption on the window's background. Its width follows the caption, the left edge
+// staying put; an empty caption is measured as one blank.
+class TLabel : public QLabel {
+public:
+    TLabel(QWidget* parent, const std::string& caption);
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+};
+
+// A caption that asks for an action when clicked, shown with the hand pointer.
+class TLinkLabel : public TLabel {
+    Q_OBJECT
+public:
+    TLinkLabel(QWidget* parent, const std::string& caption);
+
+Q_SIGNALS:
+    void Clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A button with a glyph left of its caption. The glyph file holds two 16 x 16 images side
+// by side, the enabled one on the left; its lower-left pixel's colour is transparent.
+// Space presses it, and so does Enter while it has the focus.
+class TBitBtn : public QPushButton {
+public:
+    TBitBtn(QWidget* parent, const QString& caption, const QString& glyphFile);
+};
+
+// A multi-line text whose lines are the logical lines of the text: a line that wraps on
+// screen still counts as one.
+class TMemo : public QPlainTextEdit {
+public:
+    explicit TMemo(QWidget* parent);
+    int LineCount() const;
+    // The line's text, or "" for a line the memo does not have.
+    std::string Line(int index) const;
+    // Replaces the line's text; a line the memo does not have is not written.
+    void SetLine(int index, const std::string& text);
+};
+
+} // namespace kelvorin

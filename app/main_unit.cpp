@@ -1,0 +1,247 @@
+#include "app/main_unit.h"
+
+#include "app/window_fonts.h"
+#include "calc/result_texts.h"
+#include "platform/application.h"
+#include "platform/locale_settings.h"
+#include "platform/web_address.h"
+
+#include <QEvent>
+#include <QPixmap>
+#include <QResizeEvent>
+
+namespace kelvorin {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The client area of the window: 425 x 537 outside, less a 4-pixel frame on each side and
+// a 26-pixel title bar.
+constexpr int kClientWidth = 417;
+constexpr int kClientHeight = 503;
+
+// Where the window stands until it is created; moved to the top-left corner then.
+constexpr int kStoredLeft = 313;
+constexpr int kStoredTop = 117;
+
+TLabel* MakeLabel(QWidget* parent, QRect bounds, const char* caption, const QFont& font) {
+    auto* label = new TLabel(parent, "");
+    label->setFont(font);
+    label->setGeometry(bounds);
+    label->SetCaption(caption);
+    return label;
+}
+
+TMaskEdit* MakeMaskEdit(QWidget* parent, QRect bounds, const char* mask, const char* text) {
+    auto* field = new TMaskEdit(parent);
+    field->setFont(FieldFont());
+    field->setGeometry(bounds);
+    field->SetEditMask(mask);
+    field->SetText(text);
+    return field;
+}
+
+TBitBtn* MakeButton(QWidget* parent, QRect bounds, const char* caption, const char* glyph) {
+    auto* button = new TBitBtn(parent, QString::fromLatin1(caption),
+                               QStringLiteral(":/kelvorin/%1").arg(QLatin1String(glyph)));
+    button->setFont(LabelFont());
+    button->setGeometry(bounds);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent) {
+    Form1 = this;
+    settings_ = ReadRegionalSettings();
+    setWindowTitle(QStringLiteral("Kelvorin"));
+    setFont(WindowFont());
+    move(kStoredLeft, kStoredTop);
+    resize(kClientWidth, kClientHeight);
+
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setGeometry(rect());
+    clientArea_ = new QWidget;
+    clientArea_->resize(kClientWidth, kClientHeight);
+    clientArea_->setAutoFillBackground(true);
+    QPalette palette = clientArea_->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    clientArea_->setPalette(palette);
+    scrollArea_->setWidget(clientArea_);
+    scrollArea_->viewport()->setAutoFillBackground(true);
+    scrollArea_->viewport()->setPalette(palette);
+
+    CreateControls();
+    SetTabOrder();
+    FormCreate(this);
+    WireEvents();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::CreateControls() {
+    CreateLabels();
+    CreateInputs();
+    CreateButtons();
+}
+
+// Labels stack in the order made: the result labels over the captions they sit in.
+void TForm1::CreateLabels() {
+    QWidget* client = clientArea_;
+    Label11 = MakeLabel(client, {74, 364, 182, 20}, "Target IOL              (D)", LabelFont());
+    Label10 = MakeLabel(client, {31, 332, 225, 20}, "Emmetropic IOL              (D)", LabelFont());
+    LabelI = MakeLabel(client, {175, 364, 6, 20}, "", LabelFont());
+    LabelP = MakeLabel(client, {175, 332, 6, 20}, "", LabelFont());
+    Label1 = MakeLabel(client, {135, 172, 117, 20}, "K1              (D)", LabelFont());
+    Label2 = MakeLabel(client, {136, 204, 117, 20}, "K2              (D)", LabelFont());
+    Label3 = MakeLabel(client, {63, 236, 206, 20}, "AXL Length              (mm)", LabelFont());
+    Label4 = MakeLabel(client, {66, 268, 92, 20}, "A-Constant", LabelFont());
+    Label5 =
+        MakeLabel(client, {8, 301, 247, 20}, "Desired Refraction              (D)", LabelFont());
+    Label12 = MakeLabel(client, {47, 108, 109, 20}, "Patient Name", LabelFont());
+    Label13 = MakeLabel(client, {15, 68, 387, 24}, "Posterior IOL calculation by SRKII formula",
+                        HeadingFont());
+    Label14 = MakeLabel(client, {119, 140, 37, 20}, "EYE", LabelFont());
+
+    Image1 = new QLabel(client);
+    Image1->setGeometry(8, 8, 120, 60);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/kelvorin/picture.jpg")));
+
+    Label15 = new TLinkLabel(client, "");
+    Label15->setFont(LinkFont());
+    QPalette linkPalette = Label15->palette();
+    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Highlight));
+    Label15->setPalette(linkPalette);
+    Label15->setGeometry(152, 24, 185, 29);
+    Label15->SetCaption(kMakerWebAddress);
+}
+
+void TForm1::CreateInputs() {
+    QWidget* client = clientArea_;
+    MaskEditK1 = MakeMaskEdit(client, {168, 168, 59, 28}, "!99,99;1; ", "43,00");
+    MaskEditK2 = MakeMaskEdit(client, {168, 200, 59, 28}, "!99,99;1; ", "43,00");
+    MaskEditL = MakeMaskEdit(client, {168, 232, 59, 28}, "!99,99;1; ", "23,00");
+    MaskEditA = MakeMaskEdit(client, {168, 264, 60, 28}, "!999,99;1; ", "118,20");
+    MaskEditR = MakeMaskEdit(client, {168, 296, 60, 28}, "!#9,99;1; ", "-0,5 ");
+
+    Edit1 = new QLineEdit(client);
+    Edit1->setFont(FieldFont());
+    Edit1->setGeometry(168, 104, 241, 28);
+
+    Memo1 = new TMemo(client);
+    Memo1->setFont(TableFont());
+    Memo1->setGeometry(264, 328, 145, 121);
+    Memo1->document()->setDocumentMargin(2);
+    Memo1->setPlainText(QStringLiteral("\n\n\n\n\n"));
+    // Clicking puts the caret in the lens table; Tab never enters it.
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+
+    ComboBox1 = new QComboBox(client);
+    ComboBox1->setFont(FieldFont());
+    ComboBox1->setGeometry(168, 136, 60, 28);
+    ComboBox1->addItems({QStringLiteral("OD"), QStringLiteral("OS")});
+    ComboBox1->setCurrentIndex(0);
+}
+
+void TForm1::CreateButtons() {
+    Panel1 = new QFrame(clientArea_);
+    Panel1->setFont(WindowFont());
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Panel1->setGeometry(8, 456, 401, 41);
+    Panel1->setFocusPolicy(Qt::NoFocus);
+
+    BitBtn1 = MakeButton(Panel1, {8, 8, 80, 25}, "Calc", "calc.bmp");
+    BitBtn2 = MakeButton(Panel1, {96, 8, 80, 25}, "Save", "save.bmp");
+    BitBtn3 = MakeButton(Panel1, {312, 8, 80, 25}, "Exit", "exit.bmp");
+    BitBtn4 = MakeButton(Panel1, {184, 8, 80, 25}, "Print", "print.bmp");
+}
+
+// Name, eye, the five fields, then the buttons Calc, Save, Print, Exit, and round again.
+void TForm1::SetTabOrder() {
+    QWidget* const chain[] = {Edit1,     ComboBox1, MaskEditK1, MaskEditK2, MaskEditL, MaskEditA,
+                              MaskEditR, BitBtn1,   BitBtn2,    BitBtn4,    BitBtn3};
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
+    }
+}
+
+// Attached after every control has its stored text, so start-up raises no change.
+void TForm1::WireEvents() {
+    const auto handle = [this](void (TForm1::*handler)(QObject*), QObject* sender) {
+        return [this, handler, sender] {
+            TApplication::RunHandler([this, handler, sender] { (this->*handler)(sender); });
+        };
+    };
+    connect(BitBtn1, &QPushButton::clicked, this, handle(&TForm1::Button1Click, BitBtn1));
+    connect(BitBtn2, &QPushButton::clicked, this, handle(&TForm1::BitBtn2Click, BitBtn2));
+    connect(BitBtn4, &QPushButton::clicked, this, handle(&TForm1::Button4Click, BitBtn4));
+    connect(BitBtn3, &QPushButton::clicked, this, handle(&TForm1::Button3Click, BitBtn3));
+    connect(Label15, &TLinkLabel::Clicked, this, handle(&TForm1::Label15Click, Label15));
+    for (TMaskEdit* field : {MaskEditK1, MaskEditK2, MaskEditL, MaskEditA, MaskEditR}) {
+        connect(field, &TMaskEdit::Changed, this, handle(&TForm1::ChangeData, field));
+    }
+    connect(Edit1, &QLineEdit::textChanged, this, handle(&TForm1::ChangeData, Edit1));
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+            handle(&TForm1::ChangeData, ComboBox1));
+}
+
+std::array<std::string, 5> TForm1::FieldTexts() const {
+    return {MaskEditK1->Text(), MaskEditK2->Text(), MaskEditL->Text(), MaskEditA->Text(),
+            MaskEditR->Text()};
+}
+
+void TForm1::Button1Click(QObject* /*sender*/) {
+    // Every field is converted before the first text is written: a failure changes nothing.
+    const ResultTexts texts =
+        CalculateResultTexts(state_, FieldTexts(), settings_.DecimalSeparator);
+    LabelP->SetCaption(texts.LabelP);
+    LabelI->SetCaption(texts.LabelI);
+    for (int line = 0; line < static_cast<int>(texts.Memo.size()); ++line) {
+        Memo1->SetLine(line, texts.Memo[line]);
+    }
+}
+
+void TForm1::ChangeData(QObject* /*sender*/) {
+    ResultTexts texts;
+    BlankResultTexts(texts);
+    for (int line = 1; line < static_cast<int>(texts.Memo.size()); ++line) {
+        Memo1->SetLine(line, texts.Memo[line]);
+    }
+    LabelP->SetCaption(texts.LabelP);
+    LabelI->SetCaption(texts.LabelI);
+}
+
+void TForm1::Button3Click(QObject* /*sender*/) {
+    Form1->close();
+}
+
+void TForm1::Label15Click(QObject* /*sender*/) {
+    OpenWebAddress(kMakerWebAddress);
+}
+
+void TForm1::FormCreate(QObject* /*sender*/) {
+    Form1->move(0, 0);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) {
+        settings_ = ReadRegionalSettings();
+    }
+    QWidget::changeEvent(event);
+}
+
+// The controls keep their places; scroll bars appear when the window is smaller than them.
+void TForm1::resizeEvent(QResizeEvent* event) {
+    scrollArea_->setGeometry(rect());
+    const QSize viewport = scrollArea_->maximumViewportSize();
+    clientArea_->resize(std::max(viewport.width(), kClientWidth),
+                        std::max(viewport.height(), kClientHeight));
+    QWidget::resizeEvent(event);
+}
+
+} // namespace kelvorin

@@ -1,0 +1,102 @@
+#pragma once
+
+// The program's single window: the patient, the eye, the five measurements, the results,
+// and the buttons Calc, Save, Print and Exit.
+
+#include "app/controls.h"
+#include "calc/lens_power.h"
+#include "platform/mask_edit.h"
+#include "platform/regional_settings.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+namespace kelvorin {
+
+// The maker's web address: the link's caption and the page it opens.
+inline constexpr const char* kMakerWebAddress = "www.kelvorin.org";
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // The controls, in the order of the window's definition. The window owns them.
+    TMaskEdit* MaskEditK1;
+    TMaskEdit* MaskEditK2;
+    TMaskEdit* MaskEditL;
+    TMaskEdit* MaskEditA;
+    TMaskEdit* MaskEditR;
+    TLabel* LabelI;
+    TLabel* LabelP;
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label3;
+    TLabel* Label4;
+    TLabel* Label5;
+    TLabel* Label10;
+    TLabel* Label11;
+    QLineEdit* Edit1;
+    TLabel* Label12;
+    TLabel* Label13;
+    TMemo* Memo1;
+    TLabel* Label14;
+    QComboBox* ComboBox1;
+    QLabel* Image1;
+    QFrame* Panel1;
+    TBitBtn* BitBtn1;
+    TBitBtn* BitBtn2;
+    TBitBtn* BitBtn3;
+    TLinkLabel* Label15;
+    TBitBtn* BitBtn4;
+
+    // The event handlers. Each takes the control that raised the event and ignores it;
+    // a failure leaves the handler and reaches the error report.
+    void Button1Click(QObject* sender);
+    void Button3Click(QObject* sender);
+    void Button4Click(QObject* sender);
+    void ChangeData(QObject* sender);
+    void Label15Click(QObject* sender);
+    void BitBtn2Click(QObject* sender);
+    void FormCreate(QObject* sender);
+
+    // The client area that holds every control; scrolls when the window is smaller.
+    QWidget* ClientArea() const { return clientArea_; }
+
+    // The regional settings in force for the next conversion or date.
+    const RegionalSettings& Settings() const { return settings_; }
+    void SetRegionalSettings(const RegionalSettings& settings) { settings_ = settings; }
+
+    // The values of the last calculation.
+    const CalculationState& State() const { return state_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateLabels();
+    void CreateInputs();
+    void CreateButtons();
+    void SetTabOrder();
+    void WireEvents();
+    std::array<std::string, 5> FieldTexts() const;
+
+    QScrollArea* scrollArea_;
+    QWidget* clientArea_;
+    RegionalSettings settings_;
+    CalculationState state_{};
+};
+
+// The window, set as its construction begins so that code reaching the window through it
+// finds it during construction.
+extern TForm1* Form1;
+
+} // namespace kelvorin
