@@ -1,0 +1,152 @@
+// Saves from other processes: a user without the right to write, and two running copies
+// saving into one file at the same time.
+
+#include "log/results_file.h"
+
+#include "child_process.h"
+#include "temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace kelvorin {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PermissionCase {
+    const char* label;
+    std::optional<fs::perms> fileMode; // no file at all when empty
+    std::string outcome;
+    bool recordInFile;
+};
+
+void PrintTo(const PermissionCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class PermissionTest : public testing::TestWithParam<PermissionCase> {
+protected:
+    TemporaryFolder folder_;
+};
+
+// The folder lets nobody but its owner create files; the saving user is not its owner when
+// the test runs as root.
+TEST_P(PermissionTest, SaveByAUserWithoutRootsRights) {
+    const PermissionCase& c = GetParam();
+    const fs::path results = folder_ / "Results.txt";
+    if (c.fileMode) {
+        folder_.Write("Results.txt", "earlier\r\n");
+        fs::permissions(results, *c.fileMode);
+    }
+    fs::permissions(folder_.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+
+    ChildProcess child([&] { return SaveOutcome([&] { AppendToResultsFile(results, "record"); }); },
+                       ChildProcess::User::Unprivileged);
+    EXPECT_EQ(child.Report(), c.outcome);
+
+    if (!c.fileMode) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(results)));
+        return;
+    }
+    EXPECT_EQ(folder_.Read("Results.txt"),
+              c.recordInFile ? "earlier\r\nrecord\r\n" : "earlier\r\n");
+}
+
+constexpr fs::perms kEveryoneWrites = fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::group_write |
+                                      fs::perms::others_read | fs::perms::others_write;
+constexpr fs::perms kReadOnly =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PermissionTest,
+    testing::Values(
+        // The same user and folder can save when the file lets them: the refusals below come
+        // from the modes under test.
+        PermissionCase{"WritableFileTakesTheRecord", kEveryoneWrites, "saved", true},
+        PermissionCase{"ReadOnlyFileIsAccessDenied", kReadOnly, "5 File access denied", false},
+        PermissionCase{"FolderWithoutWriteRightIsAccessDenied", std::nullopt,
+                       "5 File access denied", false}),
+    [](const testing::TestParamInfo<PermissionCase>& info) {
+        return std::string(info.param.label);
+    });
+
+// Two running copies of the program save many cases into one file at the same time. Every
+// line afterwards is one whole record, each copy's records in its own order, and a save
+// that did not go in failed for the lock alone.
+TEST(TwoRunningCopiesTest, SaveWholeLinesOrReportTheLock) {
+    constexpr int kSavesPerCopy = 500;
+    TemporaryFolder folder;
+    const fs::path results = folder / "Results.txt";
+
+    // A record of typical length: "copy A case 0042 ....".
+    const auto record = [](char copy, int number) {
+        char head[32];
+        std::snprintf(head, sizeof head, "copy %c case %04d ", copy, number);
+        return std::string(head) + std::string(80, copy);
+    };
+    const auto saveMany = [&](char copy) {
+        int saved = 0;
+        int locked = 0;
+        std::string others;
+        for (int number = 0; number < kSavesPerCopy; ++number) {
+            const std::string outcome =
+                SaveOutcome([&] { AppendToResultsFile(results, record(copy, number)); });
+            if (outcome == "saved") {
+                ++saved;
+            } else if (outcome == "32 I/O error 32") {
+                ++locked;
+            } else {
+                others += " [" + outcome + "]";
+            }
+        }
+        return std::to_string(saved) + " " + std::to_string(locked) + others;
+    };
+
+    ChildProcess copyA([&] { return saveMany('A'); });
+    ChildProcess copyB([&] { return saveMany('B'); });
+    std::map<char, int> savedBy;
+    for (auto [copy, child] : {std::pair{'A', &copyA}, std::pair{'B', &copyB}}) {
+        std::istringstream report(child->Report());
+        int saved = -1;
+        int locked = -1;
+        std::string others;
+        report >> saved >> locked;
+        std::getline(report, others);
+        EXPECT_EQ(saved + locked, kSavesPerCopy) << copy;
+        EXPECT_EQ(others, "") << copy;
+        savedBy[copy] = saved;
+    }
+
+    const std::string bytes = folder.Read("Results.txt");
+    std::map<char, int> linesBy;
+    std::map<char, int> nextNumber;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "last line without its line end";
+        const std::string line = bytes.substr(at, end - at);
+        const char copy = line.size() > 5 ? line[5] : '?';
+        const int number = std::atoi(line.c_str() + std::min<std::size_t>(line.size(), 12));
+        ASSERT_EQ(line, record(copy, number)) << "not one whole record";
+        ASSERT_GE(number, nextNumber[copy]) << "out of order";
+        nextNumber[copy] = number + 1;
+        ++linesBy[copy];
+        at = end + 2;
+    }
+    EXPECT_EQ(linesBy['A'], savedBy['A']);
+    EXPECT_EQ(linesBy['B'], savedBy['B']);
+}
+
+} // namespace
+} // namespace kelvorin

@@ -1,0 +1,252 @@
+#include "log/results_file.h"
+#include "log/results_log.h"
+
+#include "child_process.h"
+#include "temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace kelvorin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRecord = "14.12.2025  Ivanov                     OD  K1=43,00  K2=43,00  "
+                            "L=23,00  A=118,20  IOL: 22,50  -0,40";
+const std::string kLine = kRecord + "\r\n";
+
+// Descriptors open in this process; a save must leave as many as it found.
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+class AppendToResultsFileTest : public testing::Test {
+protected:
+    std::string Save(std::string_view record = kRecord) const {
+        return SaveOutcome([&] { AppendToResultsFile(results_, record); });
+    }
+
+    TemporaryFolder folder_;
+    const fs::path results_ = folder_ / "Results.txt";
+};
+
+TEST_F(AppendToResultsFileTest, CreatesAMissingFileThenAppendsLineAfterLine) {
+    EXPECT_EQ(Save(), "saved");
+    EXPECT_EQ(folder_.Read("Results.txt"), kLine);
+    EXPECT_EQ(Save("second"), "saved");
+    EXPECT_EQ(folder_.Read("Results.txt"), kLine + "second\r\n");
+}
+
+TEST_F(AppendToResultsFileTest, SavedCaseOfTheWorkedExample) {
+    RegionalSettings settings;
+    settings.ShortDatePattern = "dd.MM.yyyy";
+    const SavedCaseTexts texts{"Ivanov", "OD", "43,00", "43,00", "23,00", "118,20", "22,50  -0,40"};
+    SaveResultsRecord(texts,
+                      std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::month{12},
+                                                  std::chrono::day{14}},
+                      settings, results_);
+    const std::string bytes = folder_.Read("Results.txt");
+    EXPECT_EQ(bytes, kLine);
+    EXPECT_EQ(bytes.size(), 101u);
+}
+
+struct ExistingContent {
+    const char* label;
+    std::string bytes;
+};
+
+void PrintTo(const ExistingContent& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class ExistingFileTest : public AppendToResultsFileTest,
+                         public testing::WithParamInterface<ExistingContent> {};
+
+TEST_P(ExistingFileTest, KeepsEveryByteAndAppendsAfterThem) {
+    folder_.Write("Results.txt", GetParam().bytes);
+    EXPECT_EQ(Save(), "saved");
+    EXPECT_EQ(folder_.Read("Results.txt"), GetParam().bytes + kLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, ExistingFileTest,
+    testing::Values(ExistingContent{"Empty", ""},
+                    ExistingContent{"WholeLines", "first\r\nsecond\r\n"},
+                    // The record continues the last line; no line end is put before it.
+                    ExistingContent{"LastLineWithoutLineEnd", "first\r\nunfinished"},
+                    ExistingContent{"ArbitraryBytes",
+                                    std::string("\x00\x01\x1a\x7f\r\r\n\xff\xfe\xc3(\x80", 12)},
+                    ExistingContent{"EndsInNul", std::string("text\0", 5)}),
+    [](const testing::TestParamInfo<ExistingContent>& info) {
+        return std::string(info.param.label);
+    });
+
+TEST_F(AppendToResultsFileTest, FileLockedByAnotherCopyIsLeftAlone) {
+    folder_.Write("Results.txt", "earlier\r\n");
+    const int otherCopy = ::open(results_.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(otherCopy, LOCK_EX | LOCK_NB), 0);
+    const std::size_t descriptors = OpenDescriptors();
+
+    EXPECT_EQ(Save(), "32 I/O error 32");
+    EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\n");
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+
+    ::close(otherCopy);
+    EXPECT_EQ(Save(), "saved");
+}
+
+TEST_F(AppendToResultsFileTest, MissingFolderIsFileNotFound) {
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(folder_ / "gone" / "Results.txt", kRecord); }),
+              "2 File not found");
+}
+
+TEST_F(AppendToResultsFileTest, FolderInPlaceOfTheFileIsReportedByItsNumber) {
+    fs::create_directory(results_);
+    EXPECT_EQ(Save(), "21 I/O error 21");
+}
+
+// A device that never has room: the write fails, and the file, having no length, cannot be
+// cut back either. The save reports the full disk and leaves nothing else behind.
+TEST_F(AppendToResultsFileTest, DeviceWithoutRoomIsDiskFull) {
+    fs::create_symlink("/dev/full", results_);
+    const std::size_t descriptors = OpenDescriptors();
+
+    EXPECT_EQ(Save(), "101 Disk full");
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(fs::read_symlink(results_), "/dev/full");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+}
+
+// Calls that fail at one step, once, as a full disk, a quota, a signal or a failing network
+// share make them fail.
+enum class Step { Open, Lock, Write, Flush, Close };
+
+class FailingCalls : public FileCalls {
+public:
+    FailingCalls(Step step, int error, std::size_t bytesBeforeFailure, bool cutBackRefused)
+        : step_(step)
+        , error_(error)
+        , bytesBeforeFailure_(bytesBeforeFailure)
+        , cutBackRefused_(cutBackRefused) {}
+
+    int OpenForAppend(const fs::path& file) override {
+        return FailsNow(Step::Open) ? Fail() : FileCalls::OpenForAppend(file);
+    }
+    int LockExclusive(int descriptor) override {
+        return FailsNow(Step::Lock) ? Fail() : FileCalls::LockExclusive(descriptor);
+    }
+    ssize_t Write(int descriptor, const char* bytes, std::size_t count) override {
+        if (step_ == Step::Write && !failed_ && written_ < bytesBeforeFailure_) {
+            const ssize_t written = FileCalls::Write(
+                descriptor, bytes, std::min(count, bytesBeforeFailure_ - written_));
+            written_ += static_cast<std::size_t>(written);
+            return written;
+        }
+        return FailsNow(Step::Write) ? Fail() : FileCalls::Write(descriptor, bytes, count);
+    }
+    int Flush(int descriptor) override {
+        return FailsNow(Step::Flush) ? Fail() : FileCalls::Flush(descriptor);
+    }
+    int Truncate(int descriptor, off_t length) override {
+        if (cutBackRefused_) {
+            errno = EINVAL;
+            return -1;
+        }
+        return FileCalls::Truncate(descriptor, length);
+    }
+    int Close(int descriptor) override {
+        // The descriptor is gone even when close reports an error.
+        const int closed = FileCalls::Close(descriptor);
+        return FailsNow(Step::Close) ? Fail() : closed;
+    }
+
+private:
+    bool FailsNow(Step step) {
+        if (step != step_ || failed_) {
+            return false;
+        }
+        failed_ = true;
+        return true;
+    }
+    int Fail() const {
+        errno = error_;
+        return -1;
+    }
+
+    Step step_;
+    int error_;
+    std::size_t bytesBeforeFailure_;
+    bool cutBackRefused_;
+    bool failed_ = false;
+    std::size_t written_ = 0;
+};
+
+struct FailureCase {
+    const char* label;
+    Step step;
+    int error;
+    std::size_t bytesBeforeFailure;
+    bool cutBackRefused;
+    std::string outcome;
+    bool recordInFile;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class FailingStepTest : public AppendToResultsFileTest,
+                        public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailingStepTest, ReportsTheStepsErrorAndLeavesNoPartOfTheRecord) {
+    const FailureCase& c = GetParam();
+    folder_.Write("Results.txt", "earlier\r\n");
+    FailingCalls calls(c.step, c.error, c.bytesBeforeFailure, c.cutBackRefused);
+    const std::size_t descriptors = OpenDescriptors();
+
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); }), c.outcome);
+    EXPECT_EQ(folder_.Read("Results.txt"), c.recordInFile ? "earlier\r\n" + kLine : "earlier\r\n");
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+const std::size_t kAllButLineEnd = kRecord.size();
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailingStepTest,
+    testing::Values(
+        FailureCase{"OpenTooManyOpenFiles", Step::Open, EMFILE, 0, false, "4 Too many open files",
+                    false},
+        FailureCase{"OpenSystemFileTableFull", Step::Open, ENFILE, 0, false,
+                    "4 Too many open files", false},
+        FailureCase{"OpenNotPermitted", Step::Open, EPERM, 0, false, "5 File access denied", false},
+        FailureCase{"OpenReadOnlyFileSystem", Step::Open, EROFS, 0, false, "5 File access denied",
+                    false},
+        FailureCase{"OpenQuotaExceeded", Step::Open, EDQUOT, 0, false, "101 Disk full", false},
+        FailureCase{"LockUnavailable", Step::Lock, ENOLCK, 0, false, "37 I/O error 37", false},
+        FailureCase{"WriteDiskFull", Step::Write, ENOSPC, 0, false, "101 Disk full", false},
+        FailureCase{"WriteQuotaMidRecord", Step::Write, EDQUOT, 40, false, "101 Disk full", false},
+        FailureCase{"WriteTooLargeBeforeLineEnd", Step::Write, EFBIG, kAllButLineEnd, false,
+                    "27 I/O error 27", false},
+        // A signal during the write: the rest of the record follows.
+        FailureCase{"WriteInterruptedMidRecord", Step::Write, EINTR, 40, false, "saved", true},
+        FailureCase{"FlushDiskFull", Step::Flush, ENOSPC, 0, false, "101 Disk full", false},
+        // The cut-back failing too changes nothing in what the user is told.
+        FailureCase{"FlushFailsAndCutBackRefused", Step::Flush, EDQUOT, 0, true, "101 Disk full",
+                    true},
+        // The record is already whole in the file when closing reports a failure.
+        FailureCase{"CloseQuotaExceeded", Step::Close, EDQUOT, 0, false, "101 Disk full", true}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace kelvorin
