@@ -30,6 +30,9 @@ public:
         if (!painter.begin(printer_.get())) {
             return false;
         }
+        // The pixels as they are: Qt would otherwise store the picture as JPEG, which
+        // blurs the digits on the page.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
         // Outside full-page mode the painter's origin is the printable area's corner.
         painter.drawImage(QRect(QPoint(0, 0), printedSize), picture);
         painter.end();
