@@ -68,7 +68,7 @@ int PixelsDifferingFrom(const QImage& page, const QImage& expected, QPoint origi
             const QRgb want = placed.contains(x, y) ? expected.pixel((x - origin.x()) / kScale,
                                                                      (y - origin.y()) / kScale)
                                                     : qRgb(255, 255, 255);
-            differing += qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) != want ? 1 : 0;
+            differing += line[x] != want ? 1 : 0;
         }
     }
     return differing;
