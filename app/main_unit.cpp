@@ -1,12 +1,18 @@
 #include "app/main_unit.h"
 
+#include "app/print_window.h"
 #include "app/window_fonts.h"
 #include "calc/result_texts.h"
+#include "log/results_log.h"
 #include "platform/application.h"
 #include "platform/locale_settings.h"
+#include "platform/printer.h"
 #include "platform/web_address.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QEvent>
+#include <QFile>
 #include <QPixmap>
 #include <QResizeEvent>
 
@@ -218,6 +224,38 @@ void TForm1::ChangeData(QObject* /*sender*/) {
 
 void TForm1::Button3Click(QObject* /*sender*/) {
     Form1->close();
+}
+
+namespace {
+
+std::chrono::year_month_day Today() {
+    const QDate today = QDate::currentDate();
+    return std::chrono::year_month_day{std::chrono::year{today.year()},
+                                       std::chrono::month{static_cast<unsigned>(today.month())},
+                                       std::chrono::day{static_cast<unsigned>(today.day())}};
+}
+
+std::filesystem::path ExecutablePath() {
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+}
+
+} // namespace
+
+// Save writes what the window shows now: no calculation is needed or made.
+void TForm1::BitBtn2Click(QObject* /*sender*/) {
+    const SavedCaseTexts texts{Edit1->text().toStdString(),
+                               ComboBox1->currentText().toStdString(),
+                               MaskEditK1->Text(),
+                               MaskEditK2->Text(),
+                               MaskEditL->Text(),
+                               MaskEditA->Text(),
+                               Memo1->Line(3)};
+    SaveResultsRecord(texts, Today(), settings_, ResultsFile(ExecutablePath()));
+}
+
+// Print: the client area on white, without the buttons, the picture and the link.
+void TForm1::Button4Click(QObject* /*sender*/) {
+    PrintInPrintLook(*Form1->ClientArea(), {Panel1, Image1, Label15}, Printer());
 }
 
 void TForm1::Label15Click(QObject* /*sender*/) {

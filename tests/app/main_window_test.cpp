@@ -161,7 +161,7 @@ private Q_SLOTS:
                                                           {"desired refraction", w.MaskEditR}};
             TMaskEdit* field = fields.at(input);
             QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
-            QTest::keyClick(field, Qt::Key_1);
+            QTest::keyClick(field, Qt::Key_9);
         }
         QCOMPARE(w.LabelP->Caption(), std::string(" "));
         QCOMPARE(w.LabelI->Caption(), std::string(" "));

@@ -1,0 +1,12 @@
+target_sources(kelvorin_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/controls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/main_unit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_fonts.cpp)
+
+# The program itself: the application object and the window.
+qt_add_executable(kelvorin ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(kelvorin PRIVATE kelvorin_app)
+set_target_properties(kelvorin PROPERTIES WIN32_EXECUTABLE OFF MACOSX_BUNDLE OFF)
+install(TARGETS kelvorin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+qt_add_executable(kelvorin_decimal_separator ${CMAKE_CURRENT_LIST_DIR}/decimal_separator.cpp)
+target_link_libraries(kelvorin_decimal_separator PRIVATE kelvorin_platform_qt)
