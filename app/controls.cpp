@@ -1,11 +1,15 @@
 #include "app/controls.h"
 
 #include <QBitmap>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <cmath>
 
 namespace kelvorin {
 
@@ -18,14 +22,45 @@ TLabel::TLabel(QWidget* parent, const std::string& caption)
 }
 
 void TLabel::SetCaption(const std::string& caption) {
-    const QString text = QString::fromStdString(caption);
-    setText(text);
-    const int width = fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
-    resize(width, height());
+    setText(QString::fromStdString(caption));
+    resize(static_cast<int>(std::ceil(CaptionWidth())), height());
 }
 
 std::string TLabel::Caption() const {
     return text().toStdString();
+}
+
+void TLabel::SetBlankWidth(qreal width) {
+    blankWidth_ = width;
+    SetCaption(Caption());
+}
+
+qreal TLabel::CaptionWidth() const {
+    const QString caption = text().isEmpty() ? QStringLiteral(" ") : text();
+    const QFontMetricsF metrics(font());
+    if (blankWidth_ < 0) {
+        return metrics.horizontalAdvance(caption);
+    }
+    qreal width = 0;
+    for (const QString& word : caption.split(u' ')) {
+        width += metrics.horizontalAdvance(word) + blankWidth_;
+    }
+    return width - blankWidth_;
+}
+
+void TLabel::paintEvent(QPaintEvent* event) {
+    if (blankWidth_ < 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    const QFontMetricsF metrics(font());
+    qreal x = 0;
+    for (const QString& word : text().split(u' ')) {
+        painter.drawText(QPointF(x, metrics.ascent()), word);
+        x += metrics.horizontalAdvance(word) + blankWidth_;
+    }
 }
 
 TLinkLabel::TLinkLabel(QWidget* parent, const std::string& caption)

@@ -17,6 +17,18 @@ public:
     TLabel(QWidget* parent, const std::string& caption);
     void SetCaption(const std::string& caption);
     std::string Caption() const;
+
+    // Draws every blank of the caption this wide, in pixels, instead of the face's own
+    // blank width; the caption's text stays as it is.
+    void SetBlankWidth(qreal width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal CaptionWidth() const;
+
+    qreal blankWidth_ = -1; // below zero: the face's own blank
 };
 
 // A caption that asks for an action when clicked, shown with the hand pointer.

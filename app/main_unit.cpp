@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPixmap>
 #include <QResizeEvent>
 
@@ -31,11 +32,29 @@ constexpr int kClientHeight = 503;
 constexpr int kStoredLeft = 313;
 constexpr int kStoredTop = 117;
 
+// A caption such as "K1              (D)" holds a run of blanks that a field lies over, with
+// the unit showing to the field's right. The substitute face's blanks are narrower than
+// those the layout was drawn with, so they are widened until the caption has its designed
+// width again and the unit clears the field.
+void FitBlankRun(TLabel* label, int designedWidth) {
+    const QString caption = QString::fromStdString(label->Caption());
+    if (!caption.contains(QStringLiteral("              "))) {
+        return;
+    }
+    const QFontMetricsF metrics(label->font());
+    qreal wordsWidth = 0;
+    for (const QString& word : caption.split(u' ')) {
+        wordsWidth += metrics.horizontalAdvance(word);
+    }
+    label->SetBlankWidth((designedWidth - wordsWidth) / caption.count(u' '));
+}
+
 TLabel* MakeLabel(QWidget* parent, QRect bounds, const char* caption, const QFont& font) {
     auto* label = new TLabel(parent, "");
     label->setFont(font);
     label->setGeometry(bounds);
     label->SetCaption(caption);
+    FitBlankRun(label, bounds.width());
     return label;
 }
 
