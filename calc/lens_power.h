@@ -1,0 +1,53 @@
+#pragma once
+
+// The SRK II regression formula: from the keratometry readings, the axial length, the lens's
+// A-constant and the desired refraction to the lens power for emmetropia, the lens power for
+// the desired refraction, and a table of five lens powers on the 0.5 D grid with the
+// refraction that each would leave.
+
+#include <array>
+#include <cstdint>
+
+namespace kelvorin {
+
+struct LensTableRow {
+    double LensPower = 0.0;           // D
+    double PredictedRefraction = 0.0; // D; negative is myopic
+};
+
+// Every value of the last calculation; each calculation overwrites all of them.
+struct CalculationState {
+    double K1 = 0.0;                         // D, as entered
+    double K2 = 0.0;                         // D, as entered
+    double MeanK = 0.0;                      // D
+    double AxialLength = 0.0;                // mm, as entered
+    std::int32_t AxialLengthHundredths = 0;  // 0.01 mm, rounded ties to even
+    double AConstant = 0.0;                  // as entered
+    double DesiredRefraction = 0.0;          // D, as entered; negative for myopia
+    double AdjustedAConstant = 0.0;          // AConstant corrected for the axial length
+    double EmmetropicPower = 0.0;            // D
+    double RefractionFactor = 0.0;           // D of lens per D of refraction: 1.25 or 1.0
+    double TargetPower = 0.0;                // D, before it is brought to the grid
+    double CentralLensPower = 0.0;           // D, a multiple of 0.5; the middle row
+    std::array<LensTableRow, 5> LensTable{}; // ascending lens power
+};
+
+// Fills every field of the state. Each formula is evaluated in extended precision and stored
+// as a double, and the next one starts again from the stored doubles, so the results carry the
+// same last-bit errors wherever they run: with 43.00, 43.00, 23.00, 118.20 and -0.50 the
+// EmmetropicPower is 22.000000000000004. Target powers below zero are brought to the grid
+// like their magnitudes: -4.25 gives -4.0, -4.75 gives -5.0.
+//
+// An axial length outside 10.00 to 40.00 mm is refused with ERangeError before the state is
+// touched (see axial_length_range.h); its message writes the limits with decimalSeparator.
+// A floating-point error raises its EMathError and ends the calculation at that formula; none
+// can arise from values that the window's fields hold.
+void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
+                        double aConstant, double desiredRefraction, char decimalSeparator);
+
+// The same, with the range message written with a comma, the separator that the window's
+// number fields are made for.
+void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
+                        double aConstant, double desiredRefraction);
+
+} // namespace kelvorin
