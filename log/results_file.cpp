@@ -11,6 +11,7 @@ namespace {
 
 // The code under which users know a results log that another running copy holds.
 constexpr int kFileLocked = 32;
+constexpr int kWriteFault = 29;
 
 int InOutErrorCode(int systemError) {
     switch (systemError) {
@@ -26,6 +27,10 @@ int InOutErrorCode(int systemError) {
     case ENOSPC:
     case EDQUOT:
         return 101;
+    case EIO:
+        // Its own number is 5, which users know as "File access denied": a failing disk
+        // is reported as a write fault instead.
+        return kWriteFault;
     default:
         return systemError;
     }

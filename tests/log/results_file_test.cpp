@@ -235,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OpenQuotaExceeded", Step::Open, EDQUOT, 0, false, "101 Disk full", false},
         FailureCase{"LockUnavailable", Step::Lock, ENOLCK, 0, false, "37 I/O error 37", false},
         FailureCase{"WriteDiskFull", Step::Write, ENOSPC, 0, false, "101 Disk full", false},
+        FailureCase{"WriteDeviceFault", Step::Write, EIO, 0, false, "29 I/O error 29", false},
         FailureCase{"WriteQuotaMidRecord", Step::Write, EDQUOT, 40, false, "101 Disk full", false},
         FailureCase{"WriteTooLargeBeforeLineEnd", Step::Write, EFBIG, kAllButLineEnd, false,
                     "27 I/O error 27", false},
