@@ -6,6 +6,9 @@
 #include "platform/application.h"
 #include "platform/web_address.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -267,6 +270,46 @@ private Q_SLOTS:
         QCOMPARE(window_->Label15->Caption(), std::string(kMakerWebAddress));
         QCOMPARE(window_->Label15->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(errors_.empty());
+    }
+
+    void saveAppendsTheCaseBesideTheProgram() {
+        const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
+        QFile::remove(results);
+        RegionalSettings settings = CommaSettings();
+        settings.ShortDatePattern = "dd.MM.yyyy";
+        window_->SetRegionalSettings(settings);
+        QTest::keyClicks(window_->Edit1, "Ivanov");
+        ClickCalc();
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        window_->ComboBox1->setCurrentIndex(1);
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+
+        QVERIFY(errors_.empty());
+        QFile file(results);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray date = QDate::currentDate().toString("dd.MM.yyyy").toLatin1();
+        QCOMPARE(file.readAll(),
+                 date +
+                     "  Ivanov                     OD  K1=43,00  K2=43,00  L=23,00  A=118,20"
+                     "  IOL: 22,50  -0,40\r\n" +
+                     date +
+                     "  Ivanov                     OS  K1=43,00  K2=43,00  L=23,00  "
+                     "A=118,20  IOL:   \r\n");
+        file.remove();
+    }
+
+    void failedSaveIsReportedAndChangesNothing() {
+        // A folder where the file should be: the log cannot be opened for appending.
+        const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
+        QFile::remove(results);
+        QVERIFY(QDir().mkdir(results));
+        ClickCalc();
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        QDir().rmdir(results);
+
+        QCOMPARE(errors_.size(), std::size_t{1});
+        QCOMPARE(errors_[0].Text, std::string("I/O error 21."));
+        QCOMPARE(window_->Memo1->Line(3), std::string("22,50  -0,40"));
     }
 
     void exitClosesTheWindowAtOnce() {
