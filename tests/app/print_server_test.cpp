@@ -1,11 +1,13 @@
-// Print on a real print server: pressing Print sends one job to the system's default
-// printer, and the page that comes out holds the window's picture at the top-left corner
-// of the printable area, at the window's size in inches. Run by print_server_test.sh,
+// Print on a real print server: pressing Print on the program's window sends one job to
+// the system's default printer, and the page that comes out holds the window's picture at
+// the top-left corner of the printable area, at the window's size in inches. Run by
+// print_server_test.sh,
 // which starts a private server whose default queue writes each job's PDF to the file
 // named by KELVORIN_PRINT_OUTPUT.
 
-#include "platform/printer.h"
-#include "tests/app/print_test_window.h"
+#include "app/main_unit.h"
+#include "app/window_fonts.h"
+#include "platform/application.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,6 +15,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QTest>
+
+#include <string>
+#include <vector>
 
 namespace kelvorin::test {
 namespace {
@@ -80,6 +85,7 @@ class PrintServerTest : public QObject {
     Q_OBJECT
 
     QString output_;
+    std::vector<std::string> reported_;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -87,15 +93,22 @@ private Q_SLOTS:
         if (output_.isEmpty()) {
             QSKIP("needs the private print server: run through print_server_test.sh");
         }
+        TApplication::SetErrorBox(
+            [this](const std::string&, const std::string& text) { reported_.push_back(text); });
     }
 
     void printPutsTheWindowOnOnePage() {
-        PrintTestWindow window(Printer());
+        TForm1 window;
+        RegionalSettings comma = window.Settings();
+        comma.DecimalSeparator = ',';
+        window.SetRegionalSettings(comma);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        QTest::mouseClick(window.printButton, Qt::LeftButton);
-        QCOMPARE(window.lastFailure, "");
+        // Results on the window, so that the page has the digits to show.
+        QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(window.BitBtn4, Qt::LeftButton);
+        QCOMPARE(reported_, std::vector<std::string>{});
         QVERIFY(WaitUntilPrinted());
         QCOMPARE(CompletedJobs(), 1);
 
@@ -110,23 +123,30 @@ private Q_SLOTS:
         QCOMPARE(page.size(), QSize(3174, 4491));
 
         // The window as it looks while printing, drawn here by the test itself.
-        window.panel->hide();
-        window.image->hide();
-        window.link->hide();
-        QPalette white = window.client->palette();
+        window.Panel1->hide();
+        window.Image1->hide();
+        window.Label15->hide();
+        QWidget* client = window.ClientArea();
+        QPalette white = client->palette();
         white.setColor(QPalette::Window, Qt::white);
-        window.client->setPalette(white);
-        const QImage expected =
-            window.client->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(expected.size(), QSize(400, 300));
+        client->setPalette(white);
+        const QImage expected = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(expected.size(), QSize(417, 503));
 
-        // Pixel for pixel, at the printable area's corner, 4 1/6 x 3 1/8 inches; nothing
-        // else on the page.
+        // Pixel for pixel, at the printable area's corner, 4.34 x 5.24 inches; nothing else
+        // on the page.
         QCOMPARE(PixelsDifferingFrom(page, expected, QPoint(kPrintableLeft, kPrintableTop)), 0);
     }
 };
 
 } // namespace kelvorin::test
 
-QTEST_MAIN(kelvorin::test::PrintServerTest)
+// Started as the program starts: its application object and fonts.
+int main(int argc, char** argv) {
+    kelvorin::TApplication application(argc, argv);
+    kelvorin::InstallFontSubstitutes();
+    kelvorin::test::PrintServerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "print_server_test.moc"
