@@ -19,8 +19,8 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 // it once at start-up, before any conversion or calculation.
 void SetFloatEnvironment();
 
-// Forgets the error flags of earlier operations, so that a later RaisePendingFloatError looks
-// only at the operations in between. Out of line on purpose: to the compiler the call is
+// Forgets the flags of earlier operations, so that a later RaisePendingFloatError looks only
+// at the operations in between. Out of line on purpose: to the compiler the call is
 // opaque, so results stored to memory before it and operands loaded after it stay on their
 // side of it.
 void ClearFloatErrors();
@@ -36,9 +36,11 @@ enum class FloatError { InvalidOperation, ZeroDivide, Overflow };
 // EInvalidOp, EZeroDivide or EOverflow.
 [[noreturn]] void RaiseFloatError(FloatError error);
 
-// For the lifetime of the object, the program's environment with clear flags, whatever the
-// caller had; the caller's environment, its pending flags included, comes back afterwards.
-// Whatever happens inside stays silent to the caller.
+// For the lifetime of the object, the x87 unit (which computes every long double operation)
+// runs with the program's precision, rounding and masks, whatever the caller had set. Afterwards
+// the caller's control word comes back, and so do its error flags (invalid operation, division
+// by zero, overflow): an error inside stays silent to the caller. Silent flags (inexact,
+// underflow, denormal) raised inside may stay raised, as after any operation of the caller.
 class ScopedFloatEnvironment {
 public:
     ScopedFloatEnvironment();
@@ -47,7 +49,8 @@ public:
     ScopedFloatEnvironment& operator=(const ScopedFloatEnvironment&) = delete;
 
 private:
-    std::fenv_t callerEnvironment_;
+    unsigned short callerControl_;
+    unsigned short callerErrors_;
 };
 
 } // namespace kelvorin

@@ -1,89 +1,106 @@
 #include "calc/number_text.h"
+#include "calc/significant_digits.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <system_error>
+#include <cstdint>
 
 namespace kelvorin {
 
 namespace {
 
-constexpr int kSignificantDigits = 18;
 constexpr int kMostKeptDigits = 4;
 constexpr int kDecimals = 2;
-// From a decimal exponent above this on, the exponent form is written.
+// From more integer digits than this on, the exponent form is written.
 constexpr int kLargestFixedIntegerDigits = 4;
 
-// The magnitude as D x 10^(N - 18): D the 18 significant digits, N the number of digits
-// before the decimal point (0 for 0.1 <= m < 1, negative below).
-struct DigitString {
-    std::array<char, kSignificantDigits> digits;
-    int integerDigits;
+constexpr std::array<std::uint64_t, 19> kPowersOfTen = [] {
+    std::array<std::uint64_t, 19> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The digits that stay of the 18 as one integer: rounded at the last of them by the next digit
+// alone, so that a half goes away from zero, and with trailing zeros dropped. Count is 0 when
+// nothing stays: the value rounds to zero.
+struct KeptDigits {
+    std::uint64_t Value;
+    int Count;
+    int IntegerDigits;
 };
 
-// std::to_chars with a precision rounds the exact binary value of the double, ties to even,
-// as printf's "%.17e" does; a rounding that reaches 10^18 already comes back as
-// "1.000...e+N".
-DigitString EighteenDigits(double magnitude) {
-    std::array<char, 32> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                       std::chars_format::scientific, kSignificantDigits - 1);
-    // buffer: "d.ddddddddddddddddde+XX" (or "e-XX", "e+XXX")
-    DigitString result{};
-    result.digits[0] = buffer[0];
-    std::copy_n(buffer.data() + 2, kSignificantDigits - 1, result.digits.begin() + 1);
-    const char* exponentText = buffer.data() + kSignificantDigits + 2;
-    if (*exponentText == '+') {
-        ++exponentText;
-    }
-    int exponent = 0;
-    std::from_chars(exponentText, written.ptr, exponent);
-    result.integerDigits = exponent + 1;
-    return result;
-}
-
-std::string ZeroText(char decimalSeparator) {
-    return std::string("0") + decimalSeparator + std::string(kDecimals, '0');
-}
-
-// Integer part, separator, two decimals.
-void AppendFixedForm(std::string& text, std::string_view kept, int integerDigits,
-                     char decimalSeparator) {
-    if (integerDigits <= 0) {
-        text += '0';
-    } else {
-        for (int place = 0; place < integerDigits; ++place) {
-            text += place < static_cast<int>(kept.size()) ? kept[place] : '0';
+KeptDigits KeepDigits(SignificantDigits significant, int keptCount) {
+    const std::uint64_t withNextDigit =
+        significant.Digits / kPowersOfTen[kSignificantDigitCount - keptCount - 1];
+    KeptDigits kept{withNextDigit / 10, keptCount, significant.IntegerDigits};
+    if (withNextDigit % 10 >= 5) {
+        ++kept.Value;
+        if (kept.Value == kPowersOfTen[kept.Count]) {
+            // Carried out of the first digit (or nothing was kept): one digit more.
+            kept = {1, 1, kept.IntegerDigits + 1};
         }
     }
-    text += decimalSeparator;
-    // Zeros for the places between the point and the first kept digit, then the kept digits
-    // that the integer part did not take; those always end by the second decimal.
-    std::string decimals(std::min(std::max(-integerDigits, 0), kDecimals), '0');
-    const std::size_t inIntegerPart = std::max(integerDigits, 0);
-    if (inIntegerPart < kept.size()) {
-        decimals += kept.substr(inIntegerPart);
+    while (kept.Count > 0 && kept.Value % 10 == 0) {
+        kept.Value /= 10;
+        --kept.Count;
     }
-    decimals.resize(kDecimals, '0');
-    text += decimals;
+    return kept;
+}
+
+// The text is put together here and copied into a string once: the longest is "-1,798E308".
+class TextBuffer {
+public:
+    void Append(char character) { chars_[size_++] = character; }
+    void AppendNumber(std::uint64_t number) {
+        size_ = std::to_chars(chars_.data() + size_, chars_.data() + chars_.size(), number).ptr -
+                chars_.data();
+    }
+    std::string Text() const { return {chars_.data(), size_}; }
+
+private:
+    std::array<char, 32> chars_{};
+    std::size_t size_ = 0;
+};
+
+// The kept digits, followed by zeros up to the second decimal, make the value in hundredths:
+// its integer part is the integer part of the text ("0" when there is none), and its last two
+// digits are the decimals, leading zeros included.
+void AppendFixedForm(TextBuffer& text, KeptDigits kept, char decimalSeparator) {
+    const int zerosToSecondDecimal = kept.IntegerDigits + kDecimals - kept.Count;
+    const std::uint64_t hundredths = kept.Value * kPowersOfTen[zerosToSecondDecimal];
+    text.AppendNumber(hundredths / 100);
+    text.Append(decimalSeparator);
+    text.Append(static_cast<char>('0' + hundredths / 10 % 10));
+    text.Append(static_cast<char>('0' + hundredths % 10));
 }
 
 // First digit, the separator and the other digits if any, "E", exponent of two digits at least.
-void AppendExponentForm(std::string& text, std::string_view kept, int integerDigits,
-                        char decimalSeparator) {
-    text += kept[0];
-    if (kept.size() > 1) {
-        text += decimalSeparator;
-        text += kept.substr(1);
+void AppendExponentForm(TextBuffer& text, KeptDigits kept, char decimalSeparator) {
+    std::array<char, kMostKeptDigits> digits{};
+    std::to_chars(digits.data(), digits.data() + digits.size(), kept.Value);
+    text.Append(digits[0]);
+    if (kept.Count > 1) {
+        text.Append(decimalSeparator);
+        for (int place = 1; place < kept.Count; ++place) {
+            text.Append(digits[place]);
+        }
     }
-    text += 'E';
-    const std::string exponent = std::to_string(integerDigits - 1);
-    if (exponent.size() < 2) {
-        text += '0';
+    text.Append('E');
+    const int exponent = kept.IntegerDigits - 1;
+    if (exponent < 10) {
+        text.Append('0');
     }
-    text += exponent;
+    text.AppendNumber(exponent);
+}
+
+std::string ZeroText(char decimalSeparator) {
+    return {'0', decimalSeparator, '0', '0'};
 }
 
 } // namespace
@@ -99,48 +116,27 @@ std::string FormatFixed2(double value, char decimalSeparator) {
         return ZeroText(decimalSeparator);
     }
 
-    const DigitString digitString = EighteenDigits(std::fabs(value));
-    int integerDigits = digitString.integerDigits;
-    const int keptCount = std::min(integerDigits + kDecimals, kMostKeptDigits);
+    const SignificantDigits significant = EighteenSignificantDigits(std::fabs(value));
+    // Two decimals, but never more than four significant digits.
+    const int keptCount = std::min(significant.IntegerDigits + kDecimals, kMostKeptDigits);
     if (keptCount < 0) {
         return ZeroText(decimalSeparator);
     }
-
-    // Round at digit keptCount, looking at the next digit only: a half goes away from zero.
-    std::array<char, kMostKeptDigits> keptDigits{};
-    std::copy_n(digitString.digits.begin(), keptCount, keptDigits.begin());
-    std::string_view kept(keptDigits.data(), keptCount);
-    if (digitString.digits[keptCount] >= '5') {
-        int place = keptCount - 1;
-        while (place >= 0 && keptDigits[place] == '9') {
-            keptDigits[place--] = '0';
-        }
-        if (place >= 0) {
-            ++keptDigits[place];
-        } else {
-            // Carried out of the first digit (or nothing was kept): one digit more.
-            keptDigits[0] = '1';
-            kept = std::string_view(keptDigits.data(), 1);
-            ++integerDigits;
-        }
-    }
-    while (!kept.empty() && kept.back() == '0') {
-        kept.remove_suffix(1);
-    }
-    if (kept.empty()) {
-        return ZeroText(decimalSeparator);
+    const KeptDigits kept = KeepDigits(significant, keptCount);
+    if (kept.Count == 0) {
+        return ZeroText(decimalSeparator); // a negative value that rounds to zero loses its sign
     }
 
-    std::string text;
+    TextBuffer text;
     if (value < 0) {
-        text += '-';
+        text.Append('-');
     }
-    if (integerDigits > kLargestFixedIntegerDigits) {
-        AppendExponentForm(text, kept, integerDigits, decimalSeparator);
+    if (kept.IntegerDigits > kLargestFixedIntegerDigits) {
+        AppendExponentForm(text, kept, decimalSeparator);
     } else {
-        AppendFixedForm(text, kept, integerDigits, decimalSeparator);
+        AppendFixedForm(text, kept, decimalSeparator);
     }
-    return text;
+    return text.Text();
 }
 
 } // namespace kelvorin

@@ -4,8 +4,6 @@
 #include "calc/float_environment.h"
 #include "calc/integer_conversion.h"
 
-#include <cmath>
-
 namespace kelvorin {
 
 namespace {
@@ -23,16 +21,9 @@ long double Extended(double value) {
     return value;
 }
 
-// Stores a formula's extended result as a double, then raises what the formula raised. The
-// store goes to the caller's state before the opaque check, and the next formula loads its
-// operands from the state after it, so each check sees exactly its own formula.
-template <typename Field> void Store(Field& field, Field result) {
-    field = result;
-    RaisePendingFloatError();
-}
-
-void StoreFormula(double& field, long double result) {
-    Store(field, static_cast<double>(result));
+// A formula's extended result, stored as a double.
+double Stored(long double result) {
+    return static_cast<double>(result);
 }
 
 // The SRK II length bands, chosen on the rounded hundredths.
@@ -75,16 +66,16 @@ long double GridPower(double targetPower) {
     return NonNegativeGridPower(targetPower);
 }
 
+// From CentralLensPower - 1.0 up in steps of 0.5, each with the refraction it would leave.
 void FillLensTable(CalculationState& state) {
     auto& table = state.LensTable;
-    StoreFormula(table[0].LensPower, Extended(state.CentralLensPower) - 1.0L);
-    for (std::size_t row = 0; row < table.size(); ++row) {
-        if (row > 0) {
-            StoreFormula(table[row].LensPower, Extended(table[row - 1].LensPower) + kGridStep);
-        }
-        StoreFormula(table[row].PredictedRefraction,
-                     (Extended(state.EmmetropicPower) - table[row].LensPower) /
-                         state.RefractionFactor);
+    table[0].LensPower = Stored(Extended(state.CentralLensPower) - 1.0L);
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        table[row].LensPower = Stored(Extended(table[row - 1].LensPower) + kGridStep);
+    }
+    for (LensTableRow& row : table) {
+        row.PredictedRefraction =
+            Stored((Extended(state.EmmetropicPower) - row.LensPower) / state.RefractionFactor);
     }
 }
 
@@ -93,28 +84,45 @@ void FillLensTable(CalculationState& state) {
 void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
                         double aConstant, double desiredRefraction, char decimalSeparator) {
     CheckAxialLengthInRange(axialLength, decimalSeparator);
-    ClearFloatErrors();
-
     state.K1 = k1;
     state.K2 = k2;
     state.AxialLength = axialLength;
     state.AConstant = aConstant;
     state.DesiredRefraction = desiredRefraction;
-    StoreFormula(state.MeanK, (Extended(state.K1) + state.K2) / 2.0L);
-    Store(state.AxialLengthHundredths,
-          static_cast<std::int32_t>(RoundToInt64(Extended(state.AxialLength) * 100.0L)));
-    StoreFormula(state.AdjustedAConstant,
-                 AdjustedAConstant(state.AConstant, state.AxialLengthHundredths));
-    StoreFormula(state.EmmetropicPower, Extended(state.AdjustedAConstant) -
-                                            kKeratometryFactor * state.MeanK -
-                                            kAxialLengthFactor * state.AxialLength);
-    Store(state.RefractionFactor, state.EmmetropicPower > kHighPowerThreshold
-                                      ? kHighPowerRefractionFactor
-                                      : kLowPowerRefractionFactor);
-    StoreFormula(state.TargetPower, Extended(state.EmmetropicPower) -
-                                        Extended(state.RefractionFactor) * state.DesiredRefraction);
-    StoreFormula(state.CentralLensPower, GridPower(state.TargetPower));
+
+    // Each step reads its operands from the state and stores its results there, then raises the
+    // error it raised, if any: the calculation ends at the step where an error arose. The flag
+    // calls are opaque to the compiler, so no formula moves across them.
+    ClearFloatErrors();
+    state.MeanK = Stored((Extended(state.K1) + state.K2) / 2.0L);
+    RaisePendingFloatError();
+
+    state.AxialLengthHundredths =
+        static_cast<std::int32_t>(RoundToInt64(Extended(state.AxialLength) * 100.0L));
+
+    state.AdjustedAConstant =
+        Stored(AdjustedAConstant(state.AConstant, state.AxialLengthHundredths));
+    RaisePendingFloatError();
+
+    state.EmmetropicPower =
+        Stored(Extended(state.AdjustedAConstant) - kKeratometryFactor * state.MeanK -
+               kAxialLengthFactor * state.AxialLength);
+    RaisePendingFloatError();
+
+    state.RefractionFactor = state.EmmetropicPower > kHighPowerThreshold
+                                 ? kHighPowerRefractionFactor
+                                 : kLowPowerRefractionFactor;
+    RaisePendingFloatError();
+
+    state.TargetPower = Stored(Extended(state.EmmetropicPower) -
+                               Extended(state.RefractionFactor) * state.DesiredRefraction);
+    RaisePendingFloatError();
+
+    state.CentralLensPower = Stored(GridPower(state.TargetPower));
+    RaisePendingFloatError();
+
     FillLensTable(state);
+    RaisePendingFloatError();
 }
 
 void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,

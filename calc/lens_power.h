@@ -40,8 +40,9 @@ struct CalculationState {
 //
 // An axial length outside 10.00 to 40.00 mm is refused with ERangeError before the state is
 // touched (see axial_length_range.h); its message writes the limits with decimalSeparator.
-// A floating-point error raises its EMathError and ends the calculation at that formula; none
-// can arise from values that the window's fields hold.
+// A floating-point error raises its EMathError and ends the calculation after the step where it
+// arose (the fields of that step hold what it computed); none can arise from values that the
+// window's fields hold.
 void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
                         double aConstant, double desiredRefraction, char decimalSeparator);
 

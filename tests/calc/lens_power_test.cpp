@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -181,6 +182,48 @@ INSTANTIATE_TEST_SUITE_P(Fractions, CentralLensPower,
                                          GridCase{"NegativeNearlyWholeGoesAway", 16.9, -3.0},
                                          GridCase{"SmallNegativeGoesToHalf", 14.3, -0.5},
                                          GridCase{"SmallNegativeGoesToZero", 14.2, 0.0}),
+                         CaseName());
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Inputs that no field can hold, to see the errors reach the caller from the step where they
+// arise, before a later step could raise another.
+struct ErrorCase {
+    const char* name;
+    std::array<double, 5> inputs; // K1, K2, axial length, A-constant, desired refraction
+    std::string message;
+};
+
+class CalculationErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CalculationErrors, EndTheCalculationWithTheFirstError) {
+    const auto& [k1, k2, axialLength, aConstant, desiredRefraction] = GetParam().inputs;
+    CalculationState state;
+    try {
+        CalculateLensPower(state, k1, k2, axialLength, aConstant, desiredRefraction);
+        ADD_FAILURE() << "no error";
+    } catch (const EMathError& error) {
+        EXPECT_EQ(error.Message(), GetParam().message);
+    }
+    EXPECT_EQ(state.CentralLensPower, 0.0); // not reached
+    EXPECT_EQ(fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CalculationErrors,
+                         testing::Values(ErrorCase{"InfinitiesOfBothSigns",
+                                                   {kInfinity, -kInfinity, 23.0, 118.2, 0.0},
+                                                   "Invalid floating point operation"},
+                                         ErrorCase{"EmmetropicPowerBeyondADouble",
+                                                   {kLargest, kLargest, 23.0, -kLargest, 0.0},
+                                                   "Floating point overflow"},
+                                         ErrorCase{"TargetPowerBeyondADouble",
+                                                   {0.0, 0.0, 23.0, kLargest, -kLargest},
+                                                   "Floating point overflow"},
+                                         ErrorCase{"NotANumberMeetsTheThreshold",
+                                                   {std::numeric_limits<double>::quiet_NaN(), 43.0,
+                                                    23.0, 118.2, 0.0},
+                                                   "Invalid floating point operation"}),
                          CaseName());
 
 // Every value of the state, to see that a refused calculation changes none.
