@@ -8,8 +8,10 @@
 
 int main(int argc, char** argv) {
     kelvorin::TApplication application(argc, argv);
-    application.setWindowIcon(QIcon(QStringLiteral(":/kelvorin/kelvorin.png")));
     kelvorin::InstallFontSubstitutes();
+    // Everything the window shows is drawn in its own faces; no other face is loaded.
+    kelvorin::TApplication::setFont(kelvorin::WindowFont());
+    application.setWindowIcon(QIcon(QStringLiteral(":/kelvorin/kelvorin.ico")));
 
     kelvorin::TForm1 window;
     window.show();

@@ -8,7 +8,7 @@ qt_add_resources(kelvorin_app "artwork"
         ${CMAKE_CURRENT_LIST_DIR}/resources/save.bmp
         ${CMAKE_CURRENT_LIST_DIR}/resources/exit.bmp
         ${CMAKE_CURRENT_LIST_DIR}/resources/print.bmp
-        ${CMAKE_CURRENT_LIST_DIR}/resources/kelvorin.png)
+        ${CMAKE_CURRENT_LIST_DIR}/resources/kelvorin.ico)
 
 # Desktop integration: the menu entry and the icon in the hicolor theme.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kelvorin.desktop

@@ -15,6 +15,7 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null || true' EXIT
 export DISPLAY="$display"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 work=$(mktemp -d)
 
@@ -24,7 +25,14 @@ measure() {
     start=$(date +%s%N)
     /usr/bin/time -f %M -o "$memory" "$executable" &
     pid=$!
-    xdotool search --sync --onlyvisible --name '^Kelvorin$' >/dev/null
+    # Polls every few milliseconds; xdotool's own --sync waits half a second between looks.
+    until xdotool search --onlyvisible --name '^Kelvorin$' >/dev/null 2>&1; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "$executable ended before its window appeared" >&2
+            exit 1
+        fi
+        sleep 0.002
+    done
     end=$(date +%s%N)
     sleep 0.3
     pkill -TERM -P "$pid" 2>/dev/null || true
