@@ -104,17 +104,23 @@ void RaiseFloatError(FloatError error) {
     throw EOverflow();
 }
 
+// Loading a control word is costly next to the parse itself, and the caller's is nearly always
+// the program's already, so it is loaded only where they differ.
 ScopedFloatEnvironment::ScopedFloatEnvironment()
     : callerControl_(X87Control())
     , callerErrors_(X87Flags() & kRaisingErrors) {
-    SetX87Control(ProgramControl(callerControl_));
+    if (ProgramControl(callerControl_) != callerControl_) {
+        SetX87Control(ProgramControl(callerControl_));
+    }
 }
 
 ScopedFloatEnvironment::~ScopedFloatEnvironment() {
     if ((X87Flags() & kRaisingErrors) != callerErrors_) {
         LowerX87Errors(callerErrors_);
     }
-    SetX87Control(callerControl_);
+    if (X87Control() != callerControl_) {
+        SetX87Control(callerControl_);
+    }
 }
 
 } // namespace kelvorin

@@ -7,10 +7,11 @@ namespace kelvorin {
 namespace {
 
 std::string LensTableRowText(const LensTableRow& row, char decimalSeparator) {
+    std::string text = FormatFixed2(row.LensPower, decimalSeparator);
     // A negative refraction brings its own minus sign; one that rounds to zero shows none.
-    const std::string_view gap = row.PredictedRefraction >= 0.0 ? "  +" : "  ";
-    return FormatFixed2(row.LensPower, decimalSeparator) + std::string(gap) +
-           FormatFixed2(row.PredictedRefraction, decimalSeparator);
+    text += row.PredictedRefraction >= 0.0 ? "  +" : "  ";
+    text += FormatFixed2(row.PredictedRefraction, decimalSeparator);
+    return text;
 }
 
 } // namespace
