@@ -37,11 +37,13 @@ ResultTexts CalculateResultTexts(CalculationState& state,
 }
 
 void BlankResultTexts(ResultTexts& texts) {
+    // Assigned as new strings: GCC 12 warns falsely (-Wrestrict) about assigning a short
+    // constant into an existing std::string.
     for (std::size_t line = 1; line < texts.Memo.size(); ++line) {
-        texts.Memo[line] = kBlankLensTableRow;
+        texts.Memo[line] = std::string(kBlankLensTableRow);
     }
-    texts.LabelP = kBlankPowerCaption;
-    texts.LabelI = kBlankPowerCaption;
+    texts.LabelP = std::string(kBlankPowerCaption);
+    texts.LabelI = std::string(kBlankPowerCaption);
 }
 
 } // namespace kelvorin
