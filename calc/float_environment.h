@@ -7,7 +7,6 @@
 // concerned; no trap is ever enabled. Underflow, denormal operands and inexact results stay
 // silent.
 
-#include <cfenv>
 #include <limits>
 
 namespace kelvorin {

@@ -15,8 +15,9 @@ namespace kelvorin {
 // accumulated and scaled in extended precision and rounded once to a double, so every text of
 // at most five digits without an exponent reads as the double nearest to its decimal value.
 // Throws EConvertError "'<text>' is not a valid floating point value" for any other text, and
-// for one whose extended value overflows; EOverflow when the extended value does not fit a
-// double. Runs in an environment of its own, so nothing else of it reaches the caller's flags.
+// for one whose extended value overflows. The extended arithmetic runs in an environment of its
+// own (see ScopedFloatEnvironment), so none of its errors reaches the caller; only the final
+// rounding to a double can raise one: EOverflow for a value beyond the range of a double.
 double ParseFieldNumber(std::string_view text, char decimalSeparator);
 
 // Writes a result such as "22,63" or "-0,40": two decimals but never more than four
