@@ -51,10 +51,10 @@ RegionalSettings RegionalSettingsOf(const QLocale& numbers, const QLocale& dates
 }
 
 RegionalSettings ReadRegionalSettings() {
-    // Qt's system locale already reads each category from LC_ALL, LC_NUMERIC or LC_TIME,
-    // and LANG.
-    const QLocale system = QLocale::system();
-    return RegionalSettingsOf(system, system);
+    // The default locale is the system's, which Qt reads for each category from LC_ALL,
+    // LC_NUMERIC or LC_TIME, and LANG; unless the program has set another one.
+    const QLocale locale;
+    return RegionalSettingsOf(locale, locale);
 }
 
 } // namespace kelvorin

@@ -12,7 +12,7 @@ namespace kelvorin {
 // The settings of one locale, in the form that the core takes.
 RegionalSettings RegionalSettingsOf(const QLocale& numbers, const QLocale& dates);
 
-// The settings in force now, from the system locale.
+// The settings in force now, from the default locale: the system's, unless replaced.
 RegionalSettings ReadRegionalSettings();
 
 } // namespace kelvorin

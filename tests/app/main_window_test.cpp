@@ -230,6 +230,22 @@ private Q_SLOTS:
         QCOMPARE(window_->LabelI->Caption(), std::string("22,63"));
     }
 
+    void regionalSettingsAreReadAgainWhenTheLocaleChanges() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QEvent localeChange(QEvent::LocaleChange);
+        QApplication::sendEvent(window_.get(), &localeChange);
+        ClickCalc();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QApplication::sendEvent(window_.get(), &localeChange);
+        ClickCalc();
+        QLocale::setDefault(QLocale::system());
+
+        QCOMPARE(errors_.size(), std::size_t{1});
+        QCOMPARE(errors_[0].Text, std::string("'43,00' is not a valid floating point value."));
+        QCOMPARE(window_->LabelI->Caption(), std::string("22,63"));
+        QCOMPARE(window_->Settings().ShortDatePattern, std::string("dd.MM.yy"));
+    }
+
     void tabFollowsTheStatedOrderAndSkipsTheMemo() {
         TForm1& w = *window_;
         const std::vector<QWidget*> order = {w.Edit1,     w.ComboBox1, w.MaskEditK1, w.MaskEditK2,
