@@ -2,11 +2,14 @@
 
 #include "app/main_unit.h"
 #include "app/window_fonts.h"
+#include "calc/float_environment.h"
 #include "platform/application.h"
 
 #include <QIcon>
 
 int main(int argc, char** argv) {
+    // Extended precision, rounding to nearest, before any conversion or calculation.
+    kelvorin::SetFloatEnvironment();
     kelvorin::TApplication application(argc, argv);
     kelvorin::InstallFontSubstitutes();
     // Everything the window shows is drawn in its own faces; no other face is loaded.

@@ -23,7 +23,11 @@ std::string EInOutError::MessageFor(int errorCode) {
     case 106:
         return "Invalid numeric input";
     default:
-        return "I/O error " + std::to_string(errorCode);
+        // Appended rather than concatenated: GCC 12 warns falsely (-Wrestrict) on
+        // "literal" + std::string in optimised builds.
+        std::string message = "I/O error ";
+        message += std::to_string(errorCode);
+        return message;
     }
 }
 
@@ -33,7 +37,11 @@ std::string OSErrorMessage(int errorCode, const std::string& systemText) {
     if (errorCode == 0) {
         return "A call to an OS function failed";
     }
-    return "System Error.  Code: " + std::to_string(errorCode) + ".\r\n" + systemText;
+    std::string message = "System Error.  Code: ";
+    message += std::to_string(errorCode);
+    message += ".\r\n";
+    message += systemText;
+    return message;
 }
 
 } // namespace

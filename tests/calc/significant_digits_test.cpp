@@ -27,7 +27,7 @@ std::string Printed(double magnitude) {
 // The same digits written as printf writes them.
 std::string Written(SignificantDigits significant) {
     const std::string digits = std::to_string(significant.Digits);
-    char exponent[8];
+    char exponent[16];
     std::snprintf(exponent, sizeof exponent, "e%+03d", significant.IntegerDigits - 1);
     return digits.substr(0, 1) + "." + digits.substr(1) + exponent;
 }
