@@ -11,12 +11,16 @@ program="$build/app/kelvorin"
 bare="$build/bench/kelvorin_bare_window"
 
 display=":$((200 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null || true' EXIT
 export DISPLAY="$display"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if ! xdpyinfo >/dev/null 2>&1; then
+    echo "The virtual display $display did not start." >&2
+    exit 1
+fi
 work=$(mktemp -d)
 
 # One start: milliseconds until the window is visible, and peak memory in kB.
