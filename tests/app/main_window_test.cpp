@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -328,8 +329,16 @@ private Q_SLOTS:
         QCOMPARE(window_->Memo1->Line(3), std::string("22,50  -0,40"));
     }
 
-    void exitClosesTheWindowAtOnce() {
-        QTest::mouseClick(window_->BitBtn3, Qt::LeftButton);
+    void exitEndsTheProgramAtOnce() {
+        // Exit pressed inside the running event loop: closing the main window ends the loop.
+        QTimer::singleShot(0, window_.get(),
+                           [this] { QTest::mouseClick(window_->BitBtn3, Qt::LeftButton); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+
+        QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!window_->isVisible());
         QVERIFY(errors_.empty());
     }
