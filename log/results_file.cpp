@@ -12,6 +12,7 @@ namespace {
 // The code under which users know a results log that another running copy holds.
 constexpr int kFileLocked = 32;
 constexpr int kWriteFault = 29;
+constexpr int kNetworkError = 59;
 
 int InOutErrorCode(int systemError) {
     switch (systemError) {
@@ -31,6 +32,11 @@ int InOutErrorCode(int systemError) {
         // Its own number is 5, which users know as "File access denied": a failing disk
         // is reported as a write fault instead.
         return kWriteFault;
+    case ENETDOWN:
+    case ENETUNREACH:
+        // Their own numbers, 100 and 101, would read "Read beyond end of file" and "Disk
+        // full": a network share out of reach is reported as a network error instead.
+        return kNetworkError;
     default:
         return systemError;
     }
@@ -67,8 +73,13 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view bytes) {
         return InOutErrorCode(errno);
     }
     int failure = WriteAll(calls, descriptor, bytes);
-    if (failure == 0 && calls.Flush(descriptor) != 0) {
-        failure = errno;
+    if (failure == 0) {
+        int flushed = 0;
+        while ((flushed = calls.Flush(descriptor)) != 0 && errno == EINTR) {
+        }
+        if (flushed != 0) {
+            failure = errno;
+        }
     }
     if (failure == 0) {
         return 0;
@@ -95,13 +106,18 @@ void AppendToResultsFile(const std::filesystem::path& file, std::string_view rec
     // Record and line end go to the file in one write.
     std::string line(record);
     line += "\r\n";
-    const int descriptor = calls.OpenForAppend(file);
+    // A signal that interrupts the opening (its number, 4, would read "Too many open files")
+    // only means that it has to be made again.
+    int descriptor = -1;
+    while ((descriptor = calls.OpenForAppend(file)) < 0 && errno == EINTR) {
+    }
     if (descriptor < 0) {
         throw EInOutError(InOutErrorCode(errno));
     }
     int failure = AppendLocked(calls, descriptor, line);
-    // Closing also releases the lock.
-    if (calls.Close(descriptor) != 0 && failure == 0) {
+    // Closing also releases the lock. Linux releases the descriptor even when a signal
+    // interrupts the close, and the record was flushed before, so that is no failure.
+    if (calls.Close(descriptor) != 0 && errno != EINTR && failure == 0) {
         failure = InOutErrorCode(errno);
     }
     if (failure != 0) {

@@ -24,7 +24,8 @@ std::filesystem::path ResultsFile(const std::filesystem::path& executable);
 //
 // Throws EInOutError with the code of the failure: 2 no such folder, 4 too many open files,
 // 5 no permission or a read-only file system, 32 another running copy holds the file,
-// 101 the disk or the quota is full, otherwise the system's error number.
+// 29 a failing device, 59 a network share out of reach, 101 the disk or the quota is full,
+// otherwise the system's error number. A signal that interrupts a call is no failure.
 void AppendToResultsFile(const std::filesystem::path& file, std::string_view record);
 
 // The same through the given calls, which tests replace to make one of them fail.

@@ -246,7 +246,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FlushFailsAndCutBackRefused", Step::Flush, EDQUOT, 0, true, "101 Disk full",
                     true},
         // The record is already whole in the file when closing reports a failure.
-        FailureCase{"CloseQuotaExceeded", Step::Close, EDQUOT, 0, false, "101 Disk full", true}),
+        FailureCase{"CloseQuotaExceeded", Step::Close, EDQUOT, 0, false, "101 Disk full", true},
+        // A signal while opening or flushing: the call is made again. One while closing: the
+        // descriptor is released all the same and the record was flushed before.
+        FailureCase{"OpenInterrupted", Step::Open, EINTR, 0, false, "saved", true},
+        FailureCase{"FlushInterrupted", Step::Flush, EINTR, 0, false, "saved", true},
+        FailureCase{"CloseInterrupted", Step::Close, EINTR, 0, false, "saved", true},
+        // System numbers that are also codes of the message table must not borrow its texts:
+        // an unreachable network share is not a full disk.
+        FailureCase{"WriteNetworkUnreachable", Step::Write, ENETUNREACH, 0, false,
+                    "59 I/O error 59", false},
+        FailureCase{"FlushNetworkDown", Step::Flush, ENETDOWN, 0, false, "59 I/O error 59", false}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 } // namespace
