@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"RoundsToFiveIntegerDigits", 9999.5, "1E04"},
                     FormatCase{"ExponentFormWithSeparator", 12345.678, "1,235E04"},
                     FormatCase{"NegativeExponentForm", -12345.678, "-1,235E04"},
+                    FormatCase{"TwoDigitExponent", 1e10, "1E10"},
                     FormatCase{"ThreeDigitExponent", 1e100, "1E100"},
                     FormatCase{"LargestDouble", std::numeric_limits<double>::max(), "1,798E308"},
                     FormatCase{"Zero", 0.0, "0,00"}, FormatCase{"MinusZero", -0.0, "0,00"},

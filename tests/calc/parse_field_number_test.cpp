@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"TwoSigns", "--5", ','}, RejectCase{"TwoSeparators", "5,0,0", ','},
         RejectCase{"SignAfterDigits", "5-", ','},
         RejectCase{"ExponentDigitAfterFiveHundred", "1E5000", ','},
+        // The same below: read on, the exponent would only make the value zero.
+        RejectCase{"NegativeExponentDigitAfterFiveHundred", "1E-5000", ','},
         RejectCase{"ExtendedOverflow", "1E4999", ','}, RejectCase{"LetterInside", "4a,00", ','}),
     CaseName());
 

@@ -60,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                  ',',
                  {"24,00", "24,00", "IOL    Refr", "23,00  +0,80", "23,50  +0,40", "24,00  0,00",
                   "24,50  -0,40", "25,00  -0,80"}},
+        // The extended 0.9 makes 0.9 x 45 exactly 40.5, so the middle row's refraction is
+        // exactly zero: a zero takes the plus sign as well.
+        CalcCase{"ExactZeroRefraction",
+                 {"45,00", "45,00", "24,00", "118,50", " 0,00"},
+                 ',',
+                 {"18,00", "18,00", "IOL    Refr", "17,00  +0,80", "17,50  +0,40", "18,00  +0,00",
+                  "18,50  -0,40", "19,00  -0,80"}},
         CalcCase{"EmptiedFieldReadsZero",
                  {"  ,  ", "43,00", "23,00", "118,20", "-0,5 "},
                  ',',
