@@ -53,10 +53,13 @@ ChildProcess::ChildProcess(const std::function<std::string()>& work, User user) 
         ::_exit(0);
     }
     ::close(ends[1]);
-    reportPipe_ = ends[0];
     if (pid_ < 0) {
+        // Report() reads nothing without a child, so the pipe goes now.
+        ::close(ends[0]);
         ADD_FAILURE() << "cannot fork";
+        return;
     }
+    reportPipe_ = ends[0];
 }
 
 ChildProcess::~ChildProcess() {
