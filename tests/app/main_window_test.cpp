@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +26,8 @@ namespace {
 struct ReportedError {
     std::string Caption;
     std::string Text;
+    // Whether the button bar stood on the window when the report came up.
+    bool ButtonsShown = false;
 };
 
 RegionalSettings CommaSettings() {
@@ -53,12 +56,29 @@ private:
 
     void ClickCalc() { QTest::mouseClick(window_->BitBtn1, Qt::LeftButton); }
 
+    QWidget* ControlNamed(const QString& name) const {
+        const TForm1& w = *window_;
+        const std::map<QString, QWidget*> controls = {
+            {"MaskEditK1", w.MaskEditK1}, {"MaskEditK2", w.MaskEditK2}, {"MaskEditL", w.MaskEditL},
+            {"MaskEditA", w.MaskEditA},   {"MaskEditR", w.MaskEditR},   {"LabelI", w.LabelI},
+            {"LabelP", w.LabelP},         {"Label1", w.Label1},         {"Label2", w.Label2},
+            {"Label3", w.Label3},         {"Label4", w.Label4},         {"Label5", w.Label5},
+            {"Label10", w.Label10},       {"Label11", w.Label11},       {"Edit1", w.Edit1},
+            {"Label12", w.Label12},       {"Label13", w.Label13},       {"Memo1", w.Memo1},
+            {"Label14", w.Label14},       {"ComboBox1", w.ComboBox1},   {"Image1", w.Image1},
+            {"Panel1", w.Panel1},         {"BitBtn1", w.BitBtn1},       {"BitBtn2", w.BitBtn2},
+            {"BitBtn3", w.BitBtn3},       {"Label15", w.Label15},       {"BitBtn4", w.BitBtn4}};
+        return controls.at(name);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         InstallFontSubstitutes();
         TApplication::SetErrorBox([this](const std::string& caption, const std::string& text) {
-            errors_.push_back({caption, text});
+            errors_.push_back({caption, text, window_ && window_->Panel1->isVisible()});
         });
+        // No print server: printing finds no default printer, whatever this machine has.
+        qputenv("CUPS_SERVER", "/nonexistent/kelvorin-test-cups.sock");
         SetWebAddressOpener(
             [this](const std::string& address) { openedAddresses_.push_back(address); });
     }
@@ -101,6 +121,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QRect>("bounds");
         QTest::newRow("MaskEditK1") << "MaskEditK1" << QRect(168, 168, 59, 28);
+        QTest::newRow("MaskEditK2") << "MaskEditK2" << QRect(168, 200, 59, 28);
+        QTest::newRow("MaskEditL") << "MaskEditL" << QRect(168, 232, 59, 28);
         QTest::newRow("MaskEditA") << "MaskEditA" << QRect(168, 264, 60, 28);
         QTest::newRow("MaskEditR") << "MaskEditR" << QRect(168, 296, 60, 28);
         QTest::newRow("Edit1") << "Edit1" << QRect(168, 104, 241, 28);
@@ -117,15 +139,77 @@ private Q_SLOTS:
     void controlsStandWhereTheLayoutPutsThem() {
         QFETCH(QString, control);
         QFETCH(QRect, bounds);
-        const std::map<QString, QWidget*> controls = {
-            {"MaskEditK1", window_->MaskEditK1}, {"MaskEditA", window_->MaskEditA},
-            {"MaskEditR", window_->MaskEditR},   {"Edit1", window_->Edit1},
-            {"ComboBox1", window_->ComboBox1},   {"Memo1", window_->Memo1},
-            {"Image1", window_->Image1},         {"Panel1", window_->Panel1},
-            {"BitBtn1", window_->BitBtn1},       {"BitBtn2", window_->BitBtn2},
-            {"BitBtn4", window_->BitBtn4},       {"BitBtn3", window_->BitBtn3}};
-        QCOMPARE(controls.at(control)->geometry(), bounds);
+        QCOMPARE(ControlNamed(control)->geometry(), bounds);
     }
+
+    // A label's width follows its caption; its left edge, top and height stay as laid out.
+    void labelsStandWhereTheLayoutPutsThem_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::addColumn<int>("height");
+        QTest::newRow("Label11 Target IOL") << "Label11" << QPoint(74, 364) << 20;
+        QTest::newRow("Label10 Emmetropic IOL") << "Label10" << QPoint(31, 332) << 20;
+        QTest::newRow("LabelI target power") << "LabelI" << QPoint(175, 364) << 20;
+        QTest::newRow("LabelP emmetropic power") << "LabelP" << QPoint(175, 332) << 20;
+        QTest::newRow("Label1 K1") << "Label1" << QPoint(135, 172) << 20;
+        QTest::newRow("Label2 K2") << "Label2" << QPoint(136, 204) << 20;
+        QTest::newRow("Label3 AXL Length") << "Label3" << QPoint(63, 236) << 20;
+        QTest::newRow("Label4 A-Constant") << "Label4" << QPoint(66, 268) << 20;
+        QTest::newRow("Label5 Desired Refraction") << "Label5" << QPoint(8, 301) << 20;
+        QTest::newRow("Label12 Patient Name") << "Label12" << QPoint(47, 108) << 20;
+        QTest::newRow("Label13 heading") << "Label13" << QPoint(15, 68) << 24;
+        QTest::newRow("Label14 EYE") << "Label14" << QPoint(119, 140) << 20;
+        QTest::newRow("Label15 link") << "Label15" << QPoint(152, 24) << 29;
+    }
+
+    void labelsStandWhereTheLayoutPutsThem() {
+        QFETCH(QString, label);
+        QFETCH(QPoint, topLeft);
+        QFETCH(int, height);
+        QCOMPARE(ControlNamed(label)->pos(), topLeft);
+        QCOMPARE(ControlNamed(label)->height(), height);
+    }
+
+    void controlsCarryTheirFonts_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("pixelHeight");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        const QString sans = QStringLiteral("MS Sans Serif");
+        QTest::newRow("window font on the button bar") << "Panel1" << sans << 11 << false << false;
+        for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label10",
+                                  "Label11", "Label12", "Label14", "LabelP", "LabelI"}) {
+            QTest::addRow("label font: %s", label) << label << sans << 16 << true << false;
+        }
+        for (const char* button : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"}) {
+            QTest::addRow("label font: %s", button) << button << sans << 16 << true << false;
+        }
+        for (const char* field : {"MaskEditK1", "MaskEditK2", "MaskEditL", "MaskEditA", "MaskEditR",
+                                  "Edit1", "ComboBox1"}) {
+            QTest::addRow("field font: %s", field) << field << sans << 16 << false << false;
+        }
+        QTest::newRow("heading font") << "Label13" << sans << 19 << true << false;
+        QTest::newRow("link font") << "Label15" << sans << 24 << true << true;
+        QTest::newRow("table font")
+            << "Memo1" << QStringLiteral("Courier New") << 16 << true << false;
+    }
+
+    void controlsCarryTheirFonts() {
+        QFETCH(QString, control);
+        QFETCH(QString, face);
+        QFETCH(int, pixelHeight);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        const QFont font = ControlNamed(control)->font();
+        QCOMPARE(font.family(), face);
+        QCOMPARE(font.pixelSize(), pixelHeight);
+        QCOMPARE(font.bold(), bold);
+        QCOMPARE(font.italic(), italic);
+    }
+
+    // The lens table's columns line up by character count.
+    void lensTableIsFixedPitch() { QVERIFY(QFontInfo(window_->Memo1->font()).fixedPitch()); }
 
     void calcWritesTheResultTexts() {
         ClickCalc();
@@ -279,6 +363,35 @@ private Q_SLOTS:
         QTest::keyClicks(window_->Memo1, "x");
         QCOMPARE(window_->Memo1->Line(0), std::string("xIOL    Refr"));
         QCOMPARE(window_->Memo1->LineCount(), 6);
+    }
+
+    // Without a printer: the report comes after the window has its buttons, picture, link
+    // and colour back; the results stand; no control has the focus, and Tab then enters the
+    // name field.
+    void printWithoutAPrinterGivesTheLookBackBeforeTheReport() {
+        TForm1& w = *window_;
+        ClickCalc();
+        QCOMPARE(QApplication::focusWidget(), w.BitBtn1);
+        QTest::keyClick(w.BitBtn1, Qt::Key_Tab);
+        QTest::keyClick(w.BitBtn2, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.BitBtn4);
+
+        QTest::keyClick(w.BitBtn4, Qt::Key_Return);
+
+        QCOMPARE(errors_.size(), std::size_t{1});
+        QCOMPARE(errors_[0].Text, std::string("There is no default printer currently selected."));
+        QCOMPARE(errors_[0].Caption, Application().Title());
+        QVERIFY(errors_[0].ButtonsShown);
+        QVERIFY(w.Panel1->isVisible());
+        QVERIFY(w.Image1->isVisible());
+        QVERIFY(w.Label15->isVisible());
+        const QPalette colours = w.ClientArea()->palette();
+        QCOMPARE(colours.color(QPalette::Window), colours.color(QPalette::Button));
+        QCOMPARE(w.LabelP->Caption(), std::string("22,00"));
+        QCOMPARE(w.Memo1->Line(3), std::string("22,50  -0,40"));
+        QCOMPARE(QApplication::focusWidget(), &w);
+        QTest::keyClick(&w, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.Edit1);
     }
 
     void linkOpensTheMakersPage() {
