@@ -30,22 +30,30 @@ std::string TLabel::Caption() const {
     return text().toStdString();
 }
 
-void TLabel::SetBlankWidth(qreal width) {
-    blankWidth_ = width;
-    SetCaption(Caption());
+void TLabel::FitBlanksToWidth(int width) {
+    const auto blanks = text().count(u' ');
+    if (blanks == 0) {
+        return;
+    }
+    blankWidth_ = (width - WordsWidth()) / static_cast<qreal>(blanks);
+    resize(width, height());
+}
+
+qreal TLabel::WordsWidth() const {
+    const QFontMetricsF metrics(font());
+    qreal width = 0;
+    for (const QString& word : text().split(u' ')) {
+        width += metrics.horizontalAdvance(word);
+    }
+    return width;
 }
 
 qreal TLabel::CaptionWidth() const {
-    const QString caption = text().isEmpty() ? QStringLiteral(" ") : text();
-    const QFontMetricsF metrics(font());
-    if (blankWidth_ < 0) {
-        return metrics.horizontalAdvance(caption);
+    if (blankWidth_ < 0 || text().isEmpty()) {
+        return QFontMetricsF(font()).horizontalAdvance(text().isEmpty() ? QStringLiteral(" ")
+                                                                        : text());
     }
-    qreal width = 0;
-    for (const QString& word : caption.split(u' ')) {
-        width += metrics.horizontalAdvance(word) + blankWidth_;
-    }
-    return width - blankWidth_;
+    return WordsWidth() + static_cast<qreal>(text().count(u' ')) * blankWidth_;
 }
 
 void TLabel::paintEvent(QPaintEvent* event) {

@@ -18,15 +18,17 @@ public:
     void SetCaption(const std::string& caption);
     std::string Caption() const;
 
-    // Draws every blank of the caption this wide, in pixels, instead of the face's own
-    // blank width; the caption's text stays as it is.
-    void SetBlankWidth(qreal width);
+    // Widens (or narrows) every blank of the caption until the caption is this wide, in
+    // pixels; the caption's text stays as it is.
+    void FitBlanksToWidth(int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     qreal CaptionWidth() const;
+    // The width of the caption's words, without its blanks.
+    qreal WordsWidth() const;
 
     qreal blankWidth_ = -1; // below zero: the face's own blank
 };

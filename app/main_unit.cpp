@@ -13,7 +13,6 @@
 #include <QDate>
 #include <QEvent>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QPixmap>
 #include <QResizeEvent>
 
@@ -37,16 +36,9 @@ constexpr int kStoredTop = 117;
 // those the layout was drawn with, so they are widened until the caption has its designed
 // width again and the unit clears the field.
 void FitBlankRun(TLabel* label, int designedWidth) {
-    const QString caption = QString::fromStdString(label->Caption());
-    if (!caption.contains(QStringLiteral("              "))) {
-        return;
+    if (label->Caption().find("              ") != std::string::npos) {
+        label->FitBlanksToWidth(designedWidth);
     }
-    const QFontMetricsF metrics(label->font());
-    qreal wordsWidth = 0;
-    for (const QString& word : caption.split(u' ')) {
-        wordsWidth += metrics.horizontalAdvance(word);
-    }
-    label->SetBlankWidth((designedWidth - wordsWidth) / caption.count(u' '));
 }
 
 TLabel* MakeLabel(QWidget* parent, QRect bounds, const char* caption, const QFont& font) {
