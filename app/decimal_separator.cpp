@@ -1,7 +1,7 @@
 // Prints the decimal separator of the regional settings in force, as the program reads
 // them, so that the run script can tell whether Calc will read the fields.
 
-#include "platform/locale_settings.h"
+#include "services/locale_settings.h"
 
 #include <QCoreApplication>
 

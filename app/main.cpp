@@ -3,7 +3,7 @@
 #include "app/main_unit.h"
 #include "app/window_fonts.h"
 #include "calc/float_environment.h"
-#include "platform/application.h"
+#include "services/application.h"
 
 #include <QIcon>
 

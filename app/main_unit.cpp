@@ -4,10 +4,11 @@
 #include "app/window_fonts.h"
 #include "calc/result_texts.h"
 #include "log/results_log.h"
-#include "platform/application.h"
-#include "platform/locale_settings.h"
-#include "platform/printer.h"
-#include "platform/web_address.h"
+#include "maskfield/field_masks.h"
+#include "services/application.h"
+#include "services/locale_settings.h"
+#include "services/printer.h"
+#include "services/web_address.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -139,11 +140,11 @@ void TForm1::CreateLabels() {
 
 void TForm1::CreateInputs() {
     QWidget* client = clientArea_;
-    MaskEditK1 = MakeMaskEdit(client, {168, 168, 59, 28}, "!99,99;1; ", "43,00");
-    MaskEditK2 = MakeMaskEdit(client, {168, 200, 59, 28}, "!99,99;1; ", "43,00");
-    MaskEditL = MakeMaskEdit(client, {168, 232, 59, 28}, "!99,99;1; ", "23,00");
-    MaskEditA = MakeMaskEdit(client, {168, 264, 60, 28}, "!999,99;1; ", "118,20");
-    MaskEditR = MakeMaskEdit(client, {168, 296, 60, 28}, "!#9,99;1; ", "-0,5 ");
+    MaskEditK1 = MakeMaskEdit(client, {168, 168, 59, 28}, kKeratometryMask, "43,00");
+    MaskEditK2 = MakeMaskEdit(client, {168, 200, 59, 28}, kKeratometryMask, "43,00");
+    MaskEditL = MakeMaskEdit(client, {168, 232, 59, 28}, kAxialLengthMask, "23,00");
+    MaskEditA = MakeMaskEdit(client, {168, 264, 60, 28}, kAConstantMask, "118,20");
+    MaskEditR = MakeMaskEdit(client, {168, 296, 60, 28}, kRefractionMask, "-0,5 ");
 
     Edit1 = new QLineEdit(client);
     Edit1->setFont(FieldFont());

@@ -3,10 +3,10 @@
 // The program's single window: the patient, the eye, the five measurements, the results,
 // and the buttons Calc, Save, Print and Exit.
 
-#include "app/controls.h"
+#include "base/regional_settings.h"
 #include "calc/lens_power.h"
-#include "platform/mask_edit.h"
-#include "platform/regional_settings.h"
+#include "widgets/controls.h"
+#include "widgets/mask_edit.h"
 
 #include <QComboBox>
 #include <QFrame>

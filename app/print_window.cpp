@@ -1,7 +1,7 @@
 #include "app/print_window.h"
 
-#include "platform/errors.h"
-#include "platform/printer.h"
+#include "base/errors.h"
+#include "services/printer.h"
 
 #include <QColor>
 #include <QPalette>
@@ -59,7 +59,7 @@ void PrintClientImage(QWidget& window, TPrinter& printer) {
     printer.Prepare();
     const QImage picture = ClientImage(window);
     const QSize printedSize =
-        PrintedSize(picture.size(), printer.XDpi(), printer.YDpi(), WindowResolution(window));
+        PrintedSize(picture.size(), printer.DpiX(), printer.DpiY(), WindowResolution(window));
     // The window's print carries no document name.
     printer.PrintPage(std::string(), picture, printedSize);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up of the program until its window is first shown, against a bare Qt window of the
-# same size, measured side by side on one virtual display: runs alternate between the two,
+# same size, measured side by side on the display in force: runs alternate between the two,
 # and the medians of the time to the first visible window and of the peak memory are
 # compared as ratios.
 #   bench/startup.sh BUILD_DIR [RUNS]
@@ -10,17 +10,12 @@ runs=${2:-15}
 program="$build/app/kelvorin"
 bare="$build/bench/kelvorin_bare_window"
 
-display=":$((200 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# The display in force: scripts/bench runs this under xvfb-run -a, which picks a free one.
 if ! xdpyinfo >/dev/null 2>&1; then
-    echo "The virtual display $display did not start." >&2
+    echo "No display to start the programs on (run it under xvfb-run -a)." >&2
     exit 1
 fi
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 work=$(mktemp -d)
 
 # One start: milliseconds until the window is visible, and peak memory in kB.

@@ -1,7 +1,7 @@
 #include "calc/axial_length_range.h"
 
+#include "base/errors.h"
 #include "calc/number_text.h"
-#include "platform/errors.h"
 
 #include <math.h> // roundevenl
 

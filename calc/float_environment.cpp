@@ -1,6 +1,6 @@
 #include "calc/float_environment.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 #include <cfenv>
 #include <fpu_control.h>

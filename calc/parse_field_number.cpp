@@ -1,7 +1,7 @@
 #include "calc/float_environment.h"
 #include "calc/number_text.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,9 @@
 # Helpers shared by every test folder.
 find_package(GTest REQUIRED)
 include(GoogleTest)
+if(KELVORIN_BUILD_GUI)
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+endif()
 
 set(KELVORIN_TEST_ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen"
@@ -14,6 +17,8 @@ function(kelvorin_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    # Plain C++ tests: nothing for Qt's code generators to look at.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "${KELVORIN_TEST_ENVIRONMENT}")
 endfunction()
@@ -21,7 +26,6 @@ endfunction()
 # A QtTest executable, run as one ctest case on the offscreen platform.
 function(kelvorin_add_qtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    find_package(Qt6 REQUIRED COMPONENTS Test)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})

@@ -2,7 +2,7 @@
 
 // The date of a saved case as the user's short date format writes it.
 
-#include "platform/regional_settings.h"
+#include "base/regional_settings.h"
 
 #include <chrono>
 #include <string>

@@ -1,6 +1,6 @@
 #include "log/results_file.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 #include <cerrno>
 #include <string>

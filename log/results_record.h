@@ -2,7 +2,7 @@
 
 // One line of the results log: what the window shows of a case when Save is pressed.
 
-#include "platform/regional_settings.h"
+#include "base/regional_settings.h"
 
 #include <chrono>
 #include <string>

@@ -3,8 +3,8 @@
 
 #include "app/main_unit.h"
 #include "app/window_fonts.h"
-#include "platform/application.h"
-#include "platform/web_address.h"
+#include "services/application.h"
+#include "services/web_address.h"
 
 #include <QDate>
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include "app/main_unit.h"
 #include "app/window_fonts.h"
-#include "platform/application.h"
+#include "services/application.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

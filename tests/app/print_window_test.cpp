@@ -3,9 +3,9 @@
 // given back in every case, the jobs sent, and the keyboard focus afterwards.
 
 #include "app/print_window.h"
-#include "platform/printer.h"
+#include "services/printer.h"
 #include "tests/app/print_test_window.h"
-#include "tests/platform/printer_test_double.h"
+#include "tests/support/printer_test_double.h"
 
 #include <QApplication>
 #include <QRegion>

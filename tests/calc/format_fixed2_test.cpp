@@ -1,6 +1,6 @@
 #include "calc/number_text.h"
 
-#include "named_case.h"
+#include "tests/support/named_case.h"
 
 #include <gtest/gtest.h>
 

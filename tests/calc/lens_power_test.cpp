@@ -1,8 +1,8 @@
 #include "calc/lens_power.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
-#include "named_case.h"
+#include "tests/support/named_case.h"
 
 #include <gtest/gtest.h>
 

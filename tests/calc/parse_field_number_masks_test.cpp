@@ -3,7 +3,9 @@
 
 #include "calc/number_text.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "maskfield/field_masks.h"
+#include "maskfield/mask_model.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +22,38 @@ namespace {
 
 const std::string kDigitOrBlank = "0123456789 ";
 const std::string kDigitSignOrBlank = "0123456789+- ";
-const std::string kComma = ",";
 
-// What each position of a mask can hold; the comma is a literal of the mask.
+// What each position of a field can hold, read off the field's own mask.
 struct Mask {
     const char* name;
     std::vector<std::string> positions;
 };
 
+Mask PositionsOf(const char* name, const char* editMask) {
+    const EditMask mask(editMask);
+    Mask result{name, {}};
+    for (std::size_t i = 0; i < mask.Width(); ++i) {
+        const MaskCell& cell = mask.Cell(i);
+        switch (cell.Type) {
+        case MaskCell::Kind::Digit:
+            result.positions.push_back(kDigitOrBlank);
+            break;
+        case MaskCell::Kind::SignOrDigit:
+            result.positions.push_back(kDigitSignOrBlank);
+            break;
+        case MaskCell::Kind::Literal:
+            result.positions.push_back(std::string(1, cell.Literal));
+            break;
+        }
+    }
+    return result;
+}
+
 const std::vector<Mask> kMasks = {
-    {"!99,99;1; (K1, K2, axial length)",
-     {kDigitOrBlank, kDigitOrBlank, kComma, kDigitOrBlank, kDigitOrBlank}},
-    {"!999,99;1; (A-constant)",
-     {kDigitOrBlank, kDigitOrBlank, kDigitOrBlank, kComma, kDigitOrBlank, kDigitOrBlank}},
-    {"!#9,99;1; (desired refraction)",
-     {kDigitSignOrBlank, kDigitOrBlank, kComma, kDigitOrBlank, kDigitOrBlank}},
+    PositionsOf("K1 and K2", kKeratometryMask),
+    PositionsOf("axial length", kAxialLengthMask),
+    PositionsOf("A-constant", kAConstantMask),
+    PositionsOf("desired refraction", kRefractionMask),
 };
 
 template <typename Visit> void ForEachText(const Mask& mask, Visit visit) {

@@ -1,9 +1,9 @@
 #include "calc/float_environment.h"
 #include "calc/number_text.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
-#include "named_case.h"
+#include "tests/support/named_case.h"
 
 #include <gtest/gtest.h>
 

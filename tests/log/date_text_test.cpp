@@ -1,5 +1,7 @@
 #include "log/date_text.h"
 
+#include "tests/support/named_case.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,16 +27,12 @@ RegionalSettings Settings(std::string pattern, std::string separator) {
 }
 
 struct PatternCase {
-    const char* label;
+    const char* name;
     std::string pattern;
     std::string separator;
     year_month_day date;
     std::string text;
 };
-
-void PrintTo(const PatternCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class DateTextTest : public testing::TestWithParam<PatternCase> {};
 
@@ -86,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"FiveDayLettersAsTheyStand", "ddddd DDDDDD", "/", kFourteenthDecember2025,
                     "ddddd DDDDDD"},
         PatternCase{"EmptyPattern", "", "/", kFourteenthDecember2025, ""}),
-    [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.label); });
+    CaseName());
 
 // Every day of one week and the first of every month, under names that differ from the
 // defaults, so that a table read one place off shows.

@@ -1,5 +1,7 @@
 #include "log/name_field.h"
 
+#include "tests/support/named_case.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,14 +10,10 @@ namespace kelvorin {
 namespace {
 
 struct NameCase {
-    const char* label;
-    std::string name;
+    const char* name;
+    std::string patientName;
     std::string field;
 };
-
-void PrintTo(const NameCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 std::string Blanks(std::size_t count) {
     return std::string(count, ' ');
@@ -32,7 +30,7 @@ std::string Repeat(const std::string& text, std::size_t times) {
 class NameField25Test : public testing::TestWithParam<NameCase> {};
 
 TEST_P(NameField25Test, IsTwentyFiveCharactersOfTheName) {
-    EXPECT_EQ(NameField25(GetParam().name), GetParam().field);
+    EXPECT_EQ(NameField25(GetParam().patientName), GetParam().field);
 }
 
 const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn"; // 40 letters
@@ -58,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"FourByteCharactersPadded", Repeat("😀", 3), Repeat("😀", 3) + Blanks(22)},
         NameCase{"MixedWidthsCut", Repeat("é", 20) + Repeat("😀", 6),
                  Repeat("é", 20) + Repeat("😀", 5)}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+    CaseName());
 
 } // namespace
 } // namespace kelvorin

@@ -3,8 +3,10 @@
 
 #include "log/results_file.h"
 
-#include "child_process.h"
-#include "temporary_folder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temporary_folder.h"
+
+#include "tests/support/named_case.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 struct PermissionCase {
-    const char* label;
+    const char* name;
     std::optional<fs::perms> fileMode; // no file at all when empty
     std::string outcome;
     bool recordInFile;
 };
-
-void PrintTo(const PermissionCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class PermissionTest : public testing::TestWithParam<PermissionCase> {
 protected:
@@ -77,9 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"ReadOnlyFileIsAccessDenied", kReadOnly, "5 File access denied", false},
         PermissionCase{"FolderWithoutWriteRightIsAccessDenied", std::nullopt,
                        "5 File access denied", false}),
-    [](const testing::TestParamInfo<PermissionCase>& info) {
-        return std::string(info.param.label);
-    });
+    CaseName());
 
 // Two running copies of the program save many cases into one file at the same time. Every
 // line afterwards is one whole record, each copy's records in its own order, and a save

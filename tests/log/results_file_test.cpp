@@ -1,8 +1,10 @@
 #include "log/results_file.h"
 #include "log/results_log.h"
 
-#include "child_process.h"
-#include "temporary_folder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temporary_folder.h"
+
+#include "tests/support/named_case.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +64,9 @@ TEST_F(AppendToResultsFileTest, SavedCaseOfTheWorkedExample) {
 }
 
 struct ExistingContent {
-    const char* label;
+    const char* name;
     std::string bytes;
 };
-
-void PrintTo(const ExistingContent& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class ExistingFileTest : public AppendToResultsFileTest,
                          public testing::WithParamInterface<ExistingContent> {};
@@ -88,9 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExistingContent{"ArbitraryBytes",
                                     std::string("\x00\x01\x1a\x7f\r\r\n\xff\xfe\xc3(\x80", 12)},
                     ExistingContent{"EndsInNul", std::string("text\0", 5)}),
-    [](const testing::TestParamInfo<ExistingContent>& info) {
-        return std::string(info.param.label);
-    });
+    CaseName());
 
 TEST_F(AppendToResultsFileTest, FileLockedByAnotherCopyIsLeftAlone) {
     folder_.Write("Results.txt", "earlier\r\n");
@@ -193,7 +189,7 @@ private:
 };
 
 struct FailureCase {
-    const char* label;
+    const char* name;
     Step step;
     int error;
     std::size_t bytesBeforeFailure;
@@ -201,10 +197,6 @@ struct FailureCase {
     std::string outcome;
     bool recordInFile;
 };
-
-void PrintTo(const FailureCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class FailingStepTest : public AppendToResultsFileTest,
                         public testing::WithParamInterface<FailureCase> {};
@@ -257,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WriteNetworkUnreachable", Step::Write, ENETUNREACH, 0, false,
                     "59 I/O error 59", false},
         FailureCase{"FlushNetworkDown", Step::Flush, ENETDOWN, 0, false, "59 I/O error 59", false}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+    CaseName());
 
 } // namespace
 } // namespace kelvorin

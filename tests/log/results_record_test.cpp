@@ -1,6 +1,8 @@
 #include "log/results_file.h"
 #include "log/results_record.h"
 
+#include "tests/support/named_case.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,14 +36,10 @@ TEST(ResultsRecordTest, WorkedExampleByteForByte) {
 }
 
 struct RecordCase {
-    const char* label;
+    const char* name;
     SavedCaseTexts texts;
     std::string ending; // the record from its name field on
 };
-
-void PrintTo(const RecordCase& c, std::ostream* out) {
-    *out << c.label;
-}
 
 class ResultsRecordCases : public testing::TestWithParam<RecordCase> {};
 
@@ -72,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"UserEditedRowAsItStands",
                    {"Ivanov", "OD", "43,00", "43,00", "23,00", "118,20", "see chart; 21,5?"},
                    kIvanov + "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: see chart; 21,5?"}),
-    [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.label); });
+    CaseName());
 
 TEST(ResultsRecordTest, DateLineEndsBecomeBlanks) {
     RegionalSettings settings = GermanDates();

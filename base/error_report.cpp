@@ -1,0 +1,30 @@
+#include "base/error_report.h"
+
+#include <cctype>
+
+namespace kelvorin {
+
+std::string ErrorReportText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
+        text += '.';
+    }
+    return text;
+}
+
+std::string ApplicationTitle(std::string_view executablePath) {
+    const auto slash = executablePath.find_last_of('/');
+    std::string_view name =
+        slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
+    name = name.substr(0, name.find('.'));
+    std::string title(name);
+    for (std::size_t i = 1; i < title.size(); ++i) {
+        const auto c = static_cast<unsigned char>(title[i]);
+        if (c < 0x80) {
+            title[i] = static_cast<char>(std::tolower(c));
+        }
+    }
+    return title;
+}
+
+} // namespace kelvorin

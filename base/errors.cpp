@@ -1,0 +1,53 @@
+#include "base/errors.h"
+
+namespace kelvorin {
+
+EInOutError::EInOutError(int errorCode)
+    : Exception(MessageFor(errorCode))
+    , errorCode_(errorCode) {}
+
+std::string EInOutError::MessageFor(int errorCode) {
+    switch (errorCode) {
+    case 2:
+        return "File not found";
+    case 3:
+        return "Invalid filename";
+    case 4:
+        return "Too many open files";
+    case 5:
+        return "File access denied";
+    case 100:
+        return "Read beyond end of file";
+    case 101:
+        return "Disk full";
+    case 106:
+        return "Invalid numeric input";
+    default:
+        // Appended rather than concatenated: GCC 12 warns falsely (-Wrestrict) on
+        // "literal" + std::string in optimised builds.
+        std::string message = "I/O error ";
+        message += std::to_string(errorCode);
+        return message;
+    }
+}
+
+namespace {
+
+std::string OSErrorMessage(int errorCode, const std::string& systemText) {
+    if (errorCode == 0) {
+        return "A call to an OS function failed";
+    }
+    std::string message = "System Error.  Code: ";
+    message += std::to_string(errorCode);
+    message += ".\r\n";
+    message += systemText;
+    return message;
+}
+
+} // namespace
+
+EOSError::EOSError(int errorCode, const std::string& systemText)
+    : Exception(OSErrorMessage(errorCode, systemText))
+    , errorCode_(errorCode) {}
+
+} // namespace kelvorin

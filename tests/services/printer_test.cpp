@@ -1,0 +1,195 @@
+// The printer object: which printer it chooses, what it keeps for the run, and how it
+// fails.
+
+#include "base/errors.h"
+#include "services/printer.h"
+#include "tests/support/printer_test_double.h"
+
+#include <QTest>
+
+namespace kelvorin::test {
+namespace {
+
+struct Failure {
+    QString kind;
+    QString message;
+};
+
+// Prints a small page and says how it failed; an empty kind when it did not.
+Failure PrintFailure(TPrinter& printer) {
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    try {
+        printer.PrintPage("", picture, QSize(25, 19));
+    } catch (const EPrinter& error) {
+        return {"EPrinter", QString::fromStdString(error.what())};
+    } catch (const EOSError& error) {
+        return {"EOSError", QString::fromStdString(error.what())};
+    }
+    return {};
+}
+
+std::vector<std::string> Names(const QStringList& names) {
+    std::vector<std::string> result;
+    for (const QString& name : names) {
+        result.push_back(name.toStdString());
+    }
+    return result;
+}
+
+const QString kNoDefault = "There is no default printer currently selected";
+
+} // namespace
+
+class PrinterTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void choosesTheInstalledDefault_data() {
+        QTest::addColumn<QString>("defaultPrinter");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("chosen");
+
+        const QStringList two{"Office", "Lab"};
+        QTest::newRow("default installed") << "Lab" << two << "Lab";
+        QTest::newRow("default named in another case") << "oFFICE" << two << "Office";
+        QTest::newRow("no default") << "" << two << "";
+        QTest::newRow("default not installed") << "Home" << two << "";
+        QTest::newRow("default named but nothing installed") << "Office" << QStringList{} << "";
+    }
+
+    void choosesTheInstalledDefault() {
+        QFETCH(QString, defaultPrinter);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, chosen);
+        auto system = std::make_shared<PrinterSystem>();
+        system->defaultPrinter = defaultPrinter.toStdString();
+        system->installed = Names(installed);
+        auto printer = PrinterOn(system);
+
+        const Failure failure = PrintFailure(*printer);
+
+        if (chosen.isEmpty()) {
+            QCOMPARE(failure.kind, "EPrinter");
+            QCOMPARE(failure.message, kNoDefault);
+            QVERIFY(system->jobs.empty());
+            QCOMPARE(system->devicesMade, 0);
+        } else {
+            QCOMPARE(failure.kind, QString());
+            QCOMPARE(system->jobs.size(), 1u);
+            QCOMPARE(system->jobs[0].printer, chosen.toStdString());
+            QCOMPARE(printer->PrinterName(), chosen.toStdString());
+        }
+    }
+
+    // A choice that fails is made again at the next print, against the list of printers
+    // read the first time.
+    void failedChoiceIsMadeAgainNextTime_data() {
+        QTest::addColumn<QString>("defaultPrinter");
+        QTest::addColumn<int>("queryError");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no default") << "" << -1 << "EPrinter" << kNoDefault;
+        QTest::newRow("default not installed") << "Home" << -1 << "EPrinter" << kNoDefault;
+        QTest::newRow("query fails with an error number")
+            << "" << 1722 << "EOSError"
+            << "System Error.  Code: 1722.\r\nThe RPC server is unavailable.";
+        QTest::newRow("query fails without an error number") << "" << 0 << "EOSError"
+                                                             << "A call to an OS function failed";
+    }
+
+    void failedChoiceIsMadeAgainNextTime() {
+        QFETCH(QString, defaultPrinter);
+        QFETCH(int, queryError);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        auto system = OfficeSystem();
+        system->defaultPrinter = defaultPrinter.toStdString();
+        if (queryError >= 0) {
+            system->defaultQueryError = queryError;
+        }
+        auto printer = PrinterOn(system);
+
+        const Failure failure = PrintFailure(*printer);
+        QCOMPARE(failure.kind, kind);
+        QCOMPARE(failure.message, message);
+        QVERIFY(system->jobs.empty());
+        QCOMPARE(printer->PrinterName(), "");
+
+        system->defaultQueryError.reset();
+        system->defaultPrinter = "Lab";
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        QCOMPARE(system->jobs.size(), 1u);
+        QCOMPARE(system->jobs[0].printer, "Lab");
+        QCOMPARE(system->installedListReads, 1);
+    }
+
+    void installedListIsKeptForTheRun() {
+        auto system = OfficeSystem();
+        system->defaultPrinter = "Home";
+        auto printer = PrinterOn(system);
+        QCOMPARE(PrintFailure(*printer).message, kNoDefault);
+
+        // Installed after the list was read: not seen in this run.
+        system->installed.push_back("Home");
+        QCOMPARE(PrintFailure(*printer).message, kNoDefault);
+        QCOMPARE(system->installedListReads, 1);
+    }
+
+    void printerAndDeviceAreKeptForTheRun() {
+        auto system = OfficeSystem();
+        auto printer = PrinterOn(system);
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+
+        system->defaultPrinter = "Lab";
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        system->defaultPrinter.clear();
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+
+        QCOMPARE(system->jobs.size(), 3u);
+        for (const PrintedJob& job : system->jobs) {
+            QCOMPARE(job.printer, "Office");
+        }
+        QCOMPARE(system->devicesMade, 1);
+        QCOMPARE(system->installedListReads, 1);
+    }
+
+    // The choice stands; only the device is made again.
+    void deviceThatCannotBeMadeIsTriedAgainOnTheSamePrinter() {
+        auto system = OfficeSystem();
+        system->printersWithoutDevice = {"Office"};
+        auto printer = PrinterOn(system);
+
+        const Failure failure = PrintFailure(*printer);
+        QCOMPARE(failure.kind, "EPrinter");
+        QCOMPARE(failure.message, "Printer selected is not valid");
+        QCOMPARE(printer->PrinterName(), "Office");
+
+        system->defaultPrinter = "Lab";
+        system->printersWithoutDevice.clear();
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        QCOMPARE(system->jobs.size(), 1u);
+        QCOMPARE(system->jobs[0].printer, "Office");
+    }
+
+    void jobThatCannotStartIsReported() {
+        auto system = OfficeSystem();
+        system->jobsCannotStart = true;
+        auto printer = PrinterOn(system);
+
+        const Failure failure = PrintFailure(*printer);
+        QCOMPARE(failure.kind, "EPrinter");
+        QCOMPARE(failure.message, "The print job could not be started on printer Office");
+        QVERIFY(system->jobs.empty());
+
+        system->jobsCannotStart = false;
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        QCOMPARE(system->devicesMade, 1);
+    }
+};
+
+} // namespace kelvorin::test
+
+QTEST_GUILESS_MAIN(kelvorin::test::PrinterTest)
+#include "printer_test.moc"

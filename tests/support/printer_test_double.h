@@ -1,0 +1,112 @@
+#pragma once
+
+// A stand-in for the system's printing support: a list of printers, a default, faults to
+// switch on, and a record of every job sent. Tests keep the shared PrinterSystem and hand
+// the backend to a TPrinter.
+
+#include "base/errors.h"
+#include "services/printer.h"
+#include "services/printer_backend.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvorin::test {
+
+struct PrintedJob {
+    std::string printer;
+    std::string documentName;
+    QImage picture;
+    QSize printedSize;
+};
+
+struct PrinterSystem {
+    std::string defaultPrinter;
+    std::vector<std::string> installed;
+    int dpiX = 600;
+    int dpiY = 600;
+
+    // Faults. The query for the default fails with this error number when set (0: the
+    // system gives none).
+    std::optional<int> defaultQueryError;
+    std::vector<std::string> printersWithoutDevice;
+    bool jobsCannotStart = false;
+
+    // What happened.
+    int installedListReads = 0;
+    int devicesMade = 0;
+    std::vector<PrintedJob> jobs;
+};
+
+class TestPrinterDevice : public PrinterDevice {
+public:
+    TestPrinterDevice(std::shared_ptr<PrinterSystem> system, std::string printer)
+        : system_(std::move(system))
+        , printer_(std::move(printer)) {}
+
+    int DpiX() const override { return system_->dpiX; }
+    int DpiY() const override { return system_->dpiY; }
+
+    bool PrintPage(const std::string& documentName, const QImage& picture,
+                   QSize printedSize) override {
+        if (system_->jobsCannotStart) {
+            return false;
+        }
+        system_->jobs.push_back({printer_, documentName, picture, printedSize});
+        return true;
+    }
+
+private:
+    std::shared_ptr<PrinterSystem> system_;
+    std::string printer_;
+};
+
+class TestPrinterBackend : public PrinterBackend {
+public:
+    explicit TestPrinterBackend(std::shared_ptr<PrinterSystem> system)
+        : system_(std::move(system)) {}
+
+    std::string DefaultPrinterName() override {
+        if (system_->defaultQueryError) {
+            throw EOSError(*system_->defaultQueryError, "The RPC server is unavailable.");
+        }
+        return system_->defaultPrinter;
+    }
+
+    std::vector<std::string> InstalledPrinterNames() override {
+        ++system_->installedListReads;
+        return system_->installed;
+    }
+
+    std::unique_ptr<PrinterDevice> MakeDevice(const std::string& printerName) override {
+        const auto& refused = system_->printersWithoutDevice;
+        if (std::find(refused.begin(), refused.end(), printerName) != refused.end()) {
+            return nullptr;
+        }
+        ++system_->devicesMade;
+        return std::make_unique<TestPrinterDevice>(system_, printerName);
+    }
+
+private:
+    std::shared_ptr<PrinterSystem> system_;
+};
+
+// A system with two printers, "Office" the default, both at 600 dpi.
+inline std::shared_ptr<PrinterSystem> OfficeSystem() {
+    auto system = std::make_shared<PrinterSystem>();
+    system->installed = {"Office", "Lab"};
+    system->defaultPrinter = "Office";
+    return system;
+}
+
+inline std::unique_ptr<TPrinter> PrinterOn(std::shared_ptr<PrinterSystem> system) {
+    return std::make_unique<TPrinter>(std::make_unique<TestPrinterBackend>(std::move(system)));
+}
+
+} // namespace kelvorin::test

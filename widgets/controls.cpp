@@ -1,0 +1,139 @@
+#include "widgets/controls.h"
+
+#include <QBitmap>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <cmath>
+
+namespace kelvorin {
+
+TLabel::TLabel(QWidget* parent, const std::string& caption)
+    : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFocusPolicy(Qt::NoFocus);
+    SetCaption(caption);
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+    setText(QString::fromStdString(caption));
+    resize(static_cast<int>(std::ceil(CaptionWidth())), height());
+}
+
+std::string TLabel::Caption() const {
+    return text().toStdString();
+}
+
+void TLabel::FitBlanksToWidth(int width) {
+    const auto blanks = text().count(u' ');
+    if (blanks == 0) {
+        return;
+    }
+    blankWidth_ = (width - WordsWidth()) / static_cast<qreal>(blanks);
+    resize(width, height());
+}
+
+qreal TLabel::WordsWidth() const {
+    const QFontMetricsF metrics(font());
+    qreal width = 0;
+    for (const QString& word : text().split(u' ')) {
+        width += metrics.horizontalAdvance(word);
+    }
+    return width;
+}
+
+qreal TLabel::CaptionWidth() const {
+    if (blankWidth_ < 0 || text().isEmpty()) {
+        return QFontMetricsF(font()).horizontalAdvance(text().isEmpty() ? QStringLiteral(" ")
+                                                                        : text());
+    }
+    return WordsWidth() + static_cast<qreal>(text().count(u' ')) * blankWidth_;
+}
+
+void TLabel::paintEvent(QPaintEvent* event) {
+    if (blankWidth_ < 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    const QFontMetricsF metrics(font());
+    qreal x = 0;
+    for (const QString& word : text().split(u' ')) {
+        painter.drawText(QPointF(x, metrics.ascent()), word);
+        x += metrics.horizontalAdvance(word) + blankWidth_;
+    }
+}
+
+TLinkLabel::TLinkLabel(QWidget* parent, const std::string& caption)
+    : TLabel(parent, caption) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    TLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        Q_EMIT Clicked();
+    }
+}
+
+namespace {
+
+QIcon GlyphIcon(const QString& glyphFile) {
+    const QImage glyphs(glyphFile);
+    if (glyphs.isNull()) {
+        return {};
+    }
+    const QRgb transparent = glyphs.pixel(0, glyphs.height() - 1);
+    QPixmap enabled = QPixmap::fromImage(glyphs.copy(0, 0, glyphs.width() / 2, glyphs.height()));
+    enabled.setMask(enabled.createMaskFromColor(transparent, Qt::MaskInColor));
+    return QIcon(enabled);
+}
+
+} // namespace
+
+TBitBtn::TBitBtn(QWidget* parent, const QString& caption, const QString& glyphFile)
+    : QPushButton(caption, parent) {
+    setIcon(GlyphIcon(glyphFile));
+    setIconSize(QSize(16, 16));
+    // Outside a dialog a push button takes Enter only when it is an auto-default button;
+    // the window has no default button, so Enter presses just the focused one.
+    setAutoDefault(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+TMemo::TMemo(QWidget* parent)
+    : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setUndoRedoEnabled(false);
+}
+
+int TMemo::LineCount() const {
+    return document()->blockCount();
+}
+
+std::string TMemo::Line(int index) const {
+    const QTextBlock block = document()->findBlockByNumber(index);
+    return block.isValid() ? block.text().toStdString() : std::string();
+}
+
+void TMemo::SetLine(int index, const std::string& text) {
+    const QTextBlock block = document()->findBlockByNumber(index);
+    if (!block.isValid()) {
+        return;
+    }
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(QString::fromStdString(text));
+}
+
+} // namespace kelvorin
