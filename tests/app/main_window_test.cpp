@@ -48,6 +48,7 @@ private:
 
     std::vector<std::string> MemoLines() const {
         std::vector<std::string> lines;
+        lines.reserve(static_cast<std::size_t>(window_->Memo1->LineCount()));
         for (int i = 0; i < window_->Memo1->LineCount(); ++i) {
             lines.push_back(window_->Memo1->Line(i));
         }

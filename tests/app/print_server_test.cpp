@@ -58,7 +58,7 @@ bool WaitUntilPrinted() {
     return false;
 }
 
-int CompletedJobs() {
+qsizetype CompletedJobs() {
     return Run("lpstat", {"-W", "completed", "-o"}).split('\n', Qt::SkipEmptyParts).size();
 }
 
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QTest::mouseClick(window.BitBtn4, Qt::LeftButton);
         QCOMPARE(reported_, std::vector<std::string>{});
         QVERIFY(WaitUntilPrinted());
-        QCOMPARE(CompletedJobs(), 1);
+        QCOMPARE(CompletedJobs(), qsizetype{1});
 
         const QString pages = QFileInfo(output_).dir().filePath("page");
         Run("pdftoppm", {"-r", QString::number(kRasterDpi), "-png", output_, pages});

@@ -48,7 +48,8 @@ std::string ReferenceText(double value, char decimalSeparator) {
         return sign + "1E04";
     }
     std::string digits = std::to_string(static_cast<std::uint64_t>(units));
-    digits.insert(0, decimals + 1 - std::min<int>(digits.size(), decimals + 1), '0');
+    const int length = static_cast<int>(digits.size());
+    digits.insert(0, static_cast<std::size_t>(decimals + 1 - std::min(length, decimals + 1)), '0');
     const std::string integerPart = digits.substr(0, digits.size() - decimals);
     std::string decimalPart = digits.substr(digits.size() - decimals);
     decimalPart.resize(2, '0');

@@ -35,6 +35,7 @@ std::string Written(SignificantDigits significant) {
 std::vector<double> SampleMagnitudes() {
     std::mt19937_64 generator(7031);
     std::vector<double> values;
+    values.reserve(100000);
     // Any finite positive double, subnormals included.
     std::uniform_int_distribution<std::uint64_t> anyBits(1, 0x7fefffffffffffff);
     for (int i = 0; i < 100000; ++i) {
