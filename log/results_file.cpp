@@ -62,6 +62,26 @@ int WriteAll(FileCalls& calls, int descriptor, std::string_view bytes) {
     return 0;
 }
 
+// Returns 0, or the errno of the flush that failed. A signal that interrupts it only means
+// that it has to be made again.
+int FlushToDisk(FileCalls& calls, int descriptor) {
+    int flushed = 0;
+    while ((flushed = calls.Flush(descriptor)) != 0 && errno == EINTR) {
+    }
+    return flushed == 0 ? 0 : errno;
+}
+
+// Takes the pieces of a failed record out of the file again. The cut-back is flushed too:
+// in the page cache alone it would be lost in a power cut, and the file may come back at
+// its longer length with NUL bytes where the record was to go. A device such as /dev/full
+// has no length to cut back to and refuses; that changes nothing for the user, who is told
+// why the save failed.
+void CutBack(FileCalls& calls, int descriptor, off_t length) {
+    if (calls.Truncate(descriptor, length) == 0) {
+        static_cast<void>(FlushToDisk(calls, descriptor));
+    }
+}
+
 // Locks the open file and appends the bytes. Returns 0, or the error code of the step that
 // failed, with the file as long as it was before.
 int AppendLocked(FileCalls& calls, int descriptor, std::string_view bytes) {
@@ -74,20 +94,14 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view bytes) {
     }
     int failure = WriteAll(calls, descriptor, bytes);
     if (failure == 0) {
-        int flushed = 0;
-        while ((flushed = calls.Flush(descriptor)) != 0 && errno == EINTR) {
-        }
-        if (flushed != 0) {
-            failure = errno;
-        }
+        failure = FlushToDisk(calls, descriptor);
     }
     if (failure == 0) {
         return 0;
     }
     // No piece of a record may stay behind. The lock keeps other copies from appending in
-    // the meantime. A device such as /dev/full has no length to cut back to and refuses;
-    // that changes nothing for the user, who is told why the save failed.
-    static_cast<void>(calls.Truncate(descriptor, lengthBefore));
+    // the meantime.
+    CutBack(calls, descriptor, lengthBefore);
     return InOutErrorCode(failure);
 }
 

@@ -20,7 +20,8 @@ std::filesystem::path ResultsFile(const std::filesystem::path& executable);
 //
 // The file is locked while the record goes in, and the record reaches the file whole or not
 // at all: when writing or flushing fails, the file is cut back to its length before the
-// save. The file is closed again before this returns or throws.
+// save, and the cut-back is flushed to the disk before the failure is reported. The file is
+// closed again before this returns or throws.
 //
 // Throws EInOutError with the code of the failure: 2 no such folder, 4 too many open files,
 // 5 no permission or a read-only file system, 32 another running copy holds the file,

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kelvorin {
 namespace {
@@ -258,6 +260,88 @@ INSTANTIATE_TEST_SUITE_P(
                     "59 I/O error 59", false},
         FailureCase{"FlushNetworkDown", Step::Flush, ENETDOWN, 0, false, "59 I/O error 59", false}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+
+// The same failures, with every call written down in the order made.
+class RecordingCalls : public FailingCalls {
+public:
+    using FailingCalls::FailingCalls;
+
+    int OpenForAppend(const fs::path& file) override {
+        return Record("Open", FailingCalls::OpenForAppend(file));
+    }
+    int LockExclusive(int descriptor) override {
+        return Record("Lock", FailingCalls::LockExclusive(descriptor));
+    }
+    off_t Length(int descriptor) override {
+        return Record("Length", FailingCalls::Length(descriptor));
+    }
+    ssize_t Write(int descriptor, const char* bytes, std::size_t count) override {
+        return Record("Write", FailingCalls::Write(descriptor, bytes, count));
+    }
+    int Flush(int descriptor) override { return Record("Flush", FailingCalls::Flush(descriptor)); }
+    int Truncate(int descriptor, off_t length) override {
+        return Record("Truncate", FailingCalls::Truncate(descriptor, length));
+    }
+    int Close(int descriptor) override { return Record("Close", FailingCalls::Close(descriptor)); }
+
+    // The calls made so far, "Open Lock ...", each followed by "!" when it failed.
+    const std::string& Log() const { return log_; }
+
+private:
+    template <typename Result> Result Record(const char* call, Result result) {
+        const int error = errno;
+        log_ += log_.empty() ? "" : " ";
+        log_ += call;
+        log_ += result < 0 ? "!" : "";
+        errno = error;
+        return result;
+    }
+
+    std::string log_;
+};
+
+struct OrderCase {
+    const char* label;
+    Step step;
+    std::size_t bytesBeforeFailure;
+    bool cutBackRefused;
+    std::string calls;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class CallOrderTest : public AppendToResultsFileTest,
+                      public testing::WithParamInterface<OrderCase> {};
+
+// A cut-back that stays in the page cache alone is lost in a power cut: the file then keeps
+// its longer length, and the record's place reads as NUL bytes. The cut-back reaches the disk
+// before the save reports its failure.
+TEST_P(CallOrderTest, CutBackIsFlushedBeforeTheFailureIsReported) {
+    const OrderCase& c = GetParam();
+    folder_.Write("Results.txt", "earlier\r\n");
+    RecordingCalls calls(c.step, ENOSPC, c.bytesBeforeFailure, c.cutBackRefused);
+    const std::string outcome = SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); });
+    EXPECT_EQ(outcome, "101 Disk full");
+    EXPECT_EQ(calls.Log(), c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CallOrderTest,
+    testing::Values(
+        OrderCase{"WriteFailsAtOnce", Step::Write, 0, false,
+                  "Open Lock Length Write! Truncate Flush Close"},
+        OrderCase{"WriteFailsMidRecord", Step::Write, 40, false,
+                  "Open Lock Length Write Write! Truncate Flush Close"},
+        OrderCase{"FlushFails", Step::Flush, 0, false,
+                  "Open Lock Length Write Flush! Truncate Flush Close"},
+        // Nothing was cut back, so there is nothing to flush.
+        OrderCase{"CutBackRefused", Step::Write, 0, true,
+                  "Open Lock Length Write! Truncate! Close"},
+        // The record was whole and flushed before the close failed: nothing is cut back.
+        OrderCase{"CloseFails", Step::Close, 0, false, "Open Lock Length Write Flush Close!"}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace kelvorin
