@@ -23,6 +23,7 @@ public:
     virtual int LockExclusive(int descriptor);
     // The length of the file in bytes.
     virtual off_t Length(int descriptor);
+    // Beyond the process's file size limit it fails with EFBIG; the program is not ended.
     virtual ssize_t Write(int descriptor, const char* bytes, std::size_t count);
     // Brings the written bytes to the storage device, so that a saved case survives a
     // power failure.

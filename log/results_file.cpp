@@ -13,6 +13,7 @@ namespace {
 constexpr int kFileLocked = 32;
 constexpr int kWriteFault = 29;
 constexpr int kNetworkError = 59;
+constexpr int kFileTooLarge = 223;
 
 int InOutErrorCode(int systemError) {
     switch (systemError) {
@@ -32,6 +33,11 @@ int InOutErrorCode(int systemError) {
         // Its own number is 5, which users know as "File access denied": a failing disk
         // is reported as a write fault instead.
         return kWriteFault;
+    case EFBIG:
+        // The file would grow beyond the process's file size limit or the file system's
+        // largest file: reported under the code users know for a file that is too large,
+        // not under its own number, 27.
+        return kFileTooLarge;
     case ENETDOWN:
     case ENETUNREACH:
         // Their own numbers, 100 and 101, would read "Read beyond end of file" and "Disk

@@ -26,7 +26,9 @@ std::filesystem::path ResultsFile(const std::filesystem::path& executable);
 // Throws EInOutError with the code of the failure: 2 no such folder, 4 too many open files,
 // 5 no permission or a read-only file system, 32 another running copy holds the file,
 // 29 a failing device, 59 a network share out of reach, 101 the disk or the quota is full,
-// otherwise the system's error number. A signal that interrupts a call is no failure.
+// 223 the file would grow beyond the largest size allowed (a file size limit of the process
+// included: the save fails, the program lives on), otherwise the system's error number. A
+// signal that interrupts a call is no failure.
 void AppendToResultsFile(const std::filesystem::path& file, std::string_view record);
 
 // The same through the given calls, which tests replace to make one of them fail.

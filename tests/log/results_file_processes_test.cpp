@@ -1,5 +1,5 @@
-// Saves from other processes: a user without the right to write, and two running copies
-// saving into one file at the same time.
+// Saves from other processes: a user without the right to write, two running copies saving
+// into one file at the same time, and a process with a file size limit.
 
 #include "log/results_file.h"
 
@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace kelvorin {
 namespace {
@@ -147,6 +149,63 @@ TEST(TwoRunningCopiesTest, SaveWholeLinesOrReportTheLock) {
     EXPECT_EQ(linesBy['A'], savedBy['A']);
     EXPECT_EQ(linesBy['B'], savedBy['B']);
 }
+
+struct SizeLimitCase {
+    const char* label;
+    std::size_t lengthBefore;
+    std::string outcome;
+};
+
+void PrintTo(const SizeLimitCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class FileSizeLimitTest : public testing::TestWithParam<SizeLimitCase> {
+protected:
+    TemporaryFolder folder_;
+};
+
+constexpr rlim_t kSizeLimit = 1024; // ulimit -f 1
+const std::string kRecordOf99(99, 'r');
+
+// A process may write no file beyond its size limit (ulimit -f). The system then sends it
+// SIGXFSZ, whose default action ends the program on the spot with half a record in the file.
+// The save fails instead and leaves the file as it was.
+TEST_P(FileSizeLimitTest, SaveBeyondTheLimitFailsAndLeavesTheFileAsItWas) {
+    const SizeLimitCase& c = GetParam();
+    const std::string earlier(c.lengthBefore, 'e');
+    folder_.Write("Results.txt", earlier);
+
+    ChildProcess child([&] {
+        // The signal's default action, whatever this test process had made of it before.
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kSizeLimit;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return std::string("cannot set the file size limit");
+        }
+        return SaveOutcome([&] { AppendToResultsFile(folder_ / "Results.txt", kRecordOf99); });
+    });
+    EXPECT_EQ(child.Report(), c.outcome);
+    const std::string bytes = folder_.Read("Results.txt");
+    EXPECT_TRUE(bytes.starts_with(earlier));
+    EXPECT_EQ(bytes.substr(std::min(bytes.size(), earlier.size())),
+              c.outcome == "saved" ? kRecordOf99 + "\r\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, FileSizeLimitTest,
+    testing::Values(
+        // The record and its line end, 101 bytes, end exactly at the limit.
+        SizeLimitCase{"LineEndsAtTheLimit", kSizeLimit - 101, "saved"},
+        SizeLimitCase{"LineFeedBeyondTheLimit", kSizeLimit - 100, "223 I/O error 223"},
+        SizeLimitCase{"MostOfTheRecordBeyondTheLimit", 1002, "223 I/O error 223"},
+        SizeLimitCase{"FileAtTheLimit", kSizeLimit, "223 I/O error 223"},
+        SizeLimitCase{"FileBeyondTheLimit", 2 * kSizeLimit, "223 I/O error 223"}),
+    [](const testing::TestParamInfo<SizeLimitCase>& info) {
+        return std::string(info.param.label);
+    });
 
 } // namespace
 } // namespace kelvorin

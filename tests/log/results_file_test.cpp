@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WriteDeviceFault", Step::Write, EIO, 0, false, "29 I/O error 29", false},
         FailureCase{"WriteQuotaMidRecord", Step::Write, EDQUOT, 40, false, "101 Disk full", false},
         FailureCase{"WriteTooLargeBeforeLineEnd", Step::Write, EFBIG, kAllButLineEnd, false,
-                    "27 I/O error 27", false},
+                    "223 I/O error 223", false},
         // A signal during the write: the rest of the record follows.
         FailureCase{"WriteInterruptedMidRecord", Step::Write, EINTR, 40, false, "saved", true},
         FailureCase{"FlushDiskFull", Step::Flush, ENOSPC, 0, false, "101 Disk full", false},
