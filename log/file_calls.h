@@ -17,7 +17,8 @@ public:
     virtual ~FileCalls() = default;
 
     // Opens the file for appending, write only, creating it when it is missing; an existing
-    // file is never emptied. Returns the descriptor.
+    // file is never emptied. Neither opening nor writing waits: where either would (a pipe
+    // that nobody reads, or a full one) it fails. Returns the descriptor.
     virtual int OpenForAppend(const std::filesystem::path& file);
     // An exclusive lock that does not wait: EWOULDBLOCK when another open file holds it.
     virtual int LockExclusive(int descriptor);

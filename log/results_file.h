@@ -28,7 +28,8 @@ std::filesystem::path ResultsFile(const std::filesystem::path& executable);
 // 29 a failing device, 59 a network share out of reach, 101 the disk or the quota is full,
 // 223 the file would grow beyond the largest size allowed (a file size limit of the process
 // included: the save fails, the program lives on), otherwise the system's error number. A
-// signal that interrupts a call is no failure.
+// save never waits: a pipe in place of the file that nobody reads fails with 6, one whose
+// buffer is full with 11. A signal that interrupts a call is no failure.
 void AppendToResultsFile(const std::filesystem::path& file, std::string_view record);
 
 // The same through the given calls, which tests replace to make one of them fail.

@@ -1,5 +1,6 @@
 // Saves from other processes: a user without the right to write, two running copies saving
-// into one file at the same time, and a process with a file size limit.
+// into one file at the same time, a process with a file size limit, and saves that could
+// wait for ever.
 
 #include "log/results_file.h"
 
@@ -12,11 +13,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace kelvorin {
 namespace {
@@ -206,6 +211,72 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SizeLimitCase>& info) {
         return std::string(info.param.label);
     });
+
+// A pipe in place of the file: one that nobody reads, or one whose reader has stopped reading
+// and whose buffer is full.
+enum class Reader { None, FullPipe };
+
+struct FifoCase {
+    const char* label;
+    Reader reader;
+    std::string outcome;
+};
+
+void PrintTo(const FifoCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class FifoTest : public testing::TestWithParam<FifoCase> {
+protected:
+    ~FifoTest() override {
+        for (const int descriptor : descriptors_) {
+            ::close(descriptor);
+        }
+    }
+
+    // Opens the pipe to read, and fills its buffer without reading any of it.
+    void StopReadingWhenFull(const fs::path& fifo) {
+        descriptors_.push_back(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        descriptors_.push_back(writer);
+        const std::string block(4096, 'x');
+        while (::write(writer, block.data(), block.size()) > 0) {
+        }
+    }
+
+    TemporaryFolder folder_;
+    std::vector<int> descriptors_;
+};
+
+// Opening a pipe that nobody reads, or writing to one that is full, waits until a reader
+// comes or reads; the program would hang with its window dead. The save fails at once
+// instead. The save runs in a child that an alarm ends, so that a hanging save fails the test
+// rather than hanging the test run.
+TEST_P(FifoTest, SaveNeverWaits) {
+    const FifoCase& c = GetParam();
+    const fs::path results = folder_ / "Results.txt";
+    ASSERT_EQ(::mkfifo(results.c_str(), 0666), 0);
+    if (c.reader == Reader::FullPipe) {
+        StopReadingWhenFull(results);
+    }
+
+    ChildProcess child([&] {
+        constexpr unsigned kSecondsBeforeTheAlarm = 10;
+        ::alarm(kSecondsBeforeTheAlarm);
+        return SaveOutcome([&] { AppendToResultsFile(results, "record"); });
+    });
+    EXPECT_EQ(child.Report(), c.outcome);
+    EXPECT_TRUE(fs::is_fifo(results));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, FifoTest,
+    testing::Values(
+        // The system's number: no device (reader) at the other end.
+        FifoCase{"NobodyReads", Reader::None, "6 I/O error 6"},
+        // The system's number: the write would have to wait.
+        FifoCase{"ReaderStoppedAndPipeFull", Reader::FullPipe, "11 I/O error 11"}),
+    [](const testing::TestParamInfo<FifoCase>& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace kelvorin
