@@ -1,7 +1,8 @@
 #include "log/file_calls.h"
 
+#include "log/open_for_append.h"
+
 #include <csignal>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,12 +28,7 @@ void IgnoreFileSizeSignal() {
 } // namespace
 
 int FileCalls::OpenForAppend(const std::filesystem::path& file) {
-    // A new file gets read and write for everyone the umask allows, as any text file does.
-    // Without blocking: a pipe in place of the file would otherwise hold the program until a
-    // reader comes (opening) or reads (writing to a full pipe). Now opening fails with ENXIO
-    // and writing with EAGAIN. A regular file never blocks, so for the log itself nothing
-    // changes.
-    return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    return OpenOrCreateForAppend(file);
 }
 
 int FileCalls::LockExclusive(int descriptor) {

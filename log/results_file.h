@@ -15,8 +15,9 @@ namespace kelvorin {
 std::filesystem::path ResultsFile(const std::filesystem::path& executable);
 
 // Appends record (one line, without its line end) and CR LF to the file, creating the file
-// when it is missing. The bytes already in the file stay as they are, whatever they are; a
-// last line without a line end is continued by the record.
+// when it is missing, with the read and write bits of the folder it is created in (see
+// OpenOrCreateForAppend). The bytes already in the file stay as they are, whatever they are;
+// a last line without a line end is continued by the record.
 //
 // The file is locked while the record goes in, and the record reaches the file whole or not
 // at all: when writing or flushing fails, the file is cut back to its length before the

@@ -118,6 +118,23 @@ TEST_F(AppendToResultsFileTest, FolderInPlaceOfTheFileIsReportedByItsNumber) {
     EXPECT_EQ(Save(), "21 I/O error 21");
 }
 
+// A link to a missing name that ends in a slash: a folder, which cannot take a record.
+TEST_F(AppendToResultsFileTest, LinkToAMissingFolderNameIsReportedByItsNumber) {
+    fs::create_symlink("sub/", results_);
+    EXPECT_EQ(Save(), "21 I/O error 21");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+}
+
+// A link whose target does not exist yet: the save creates the target, as the first save
+// creates the file itself, and the link stays.
+TEST_F(AppendToResultsFileTest, LinkToAMissingFileCreatesIt) {
+    fs::create_symlink("Log.txt", results_);
+    EXPECT_EQ(Save(), "saved");
+    EXPECT_EQ(Save("second"), "saved");
+    EXPECT_EQ(folder_.Read("Log.txt"), kLine + "second\r\n");
+    EXPECT_EQ(fs::read_symlink(results_), "Log.txt");
+}
+
 // A device that never has room: the write fails, and the file, having no length, cannot be
 // cut back either. The save reports the full disk and leaves nothing else behind.
 TEST_F(AppendToResultsFileTest, DeviceWithoutRoomIsDiskFull) {
