@@ -11,8 +11,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace kelvorin {
 namespace {
@@ -173,6 +176,45 @@ INSTANTIATE_TEST_SUITE_P(
                     // A link to a link to the file, relative to the folder of each.
                     LinkCase{"ThroughASecondLink", "Shared.txt"}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.label); });
+
+// Running copies that save into a missing file at the same moment: one of them creates it,
+// the others find it made and write into it; none fails for finding the file there, and none
+// changes the mode that the creating copy gave.
+TEST(CopiesCreatingAtOnceTest, OneCreatesTheOthersAppend) {
+    constexpr int kCopies = 4;
+    TemporaryFolder folder;
+    const fs::path results = MakeFolder(folder / "shared", 02770) / "Results.txt";
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+
+    std::vector<std::unique_ptr<ChildProcess>> copies;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        copies.push_back(std::make_unique<ChildProcess>([&, copy] {
+            ::umask(copy % 2 == 0 ? 077 : 0);
+            // All wait until the gate opens, then save at once.
+            ::close(gate[1]);
+            char ignored = 0;
+            static_cast<void>(::read(gate[0], &ignored, 1));
+            return SaveOutcome([&] { AppendToResultsFile(results, "record"); });
+        }));
+    }
+    ::close(gate[1]);
+    ::close(gate[0]);
+
+    int saved = 0;
+    for (const auto& copy : copies) {
+        const std::string outcome = copy->Report();
+        EXPECT_TRUE(outcome == "saved" || outcome == "32 I/O error 32") << outcome;
+        saved += outcome == "saved" ? 1 : 0;
+    }
+    EXPECT_GE(saved, 1);
+    EXPECT_EQ(Octal(ModeOf(results)), "0660");
+    std::string lines;
+    for (int line = 0; line < saved; ++line) {
+        lines += "record\r\n";
+    }
+    EXPECT_EQ(folder.Read("shared/Results.txt"), lines);
+}
 
 } // namespace
 } // namespace kelvorin
