@@ -13,6 +13,7 @@ namespace {
 constexpr int kFileLocked = 32;
 constexpr int kWriteFault = 29;
 constexpr int kNetworkError = 59;
+constexpr int kFileTooLarge = 223;
 
 int InOutErrorCode(int systemError) {
     switch (systemError) {
@@ -32,6 +33,11 @@ int InOutErrorCode(int systemError) {
         // Its own number is 5, which users know as "File access denied": a failing disk
         // is reported as a write fault instead.
         return kWriteFault;
+    case EFBIG:
+        // The file would grow beyond the process's file size limit or the file system's
+        // largest file: reported under the code users know for a file that is too large,
+        // not under its own number, 27.
+        return kFileTooLarge;
     case ENETDOWN:
     case ENETUNREACH:
         // Their own numbers, 100 and 101, would read "Read beyond end of file" and "Disk
@@ -62,6 +68,26 @@ int WriteAll(FileCalls& calls, int descriptor, std::string_view bytes) {
     return 0;
 }
 
+// Returns 0, or the errno of the flush that failed. A signal that interrupts it only means
+// that it has to be made again.
+int FlushToDisk(FileCalls& calls, int descriptor) {
+    int flushed = 0;
+    while ((flushed = calls.Flush(descriptor)) != 0 && errno == EINTR) {
+    }
+    return flushed == 0 ? 0 : errno;
+}
+
+// Takes the pieces of a failed record out of the file again. The cut-back is flushed too:
+// in the page cache alone it would be lost in a power cut, and the file may come back at
+// its longer length with NUL bytes where the record was to go. A device such as /dev/full
+// has no length to cut back to and refuses; that changes nothing for the user, who is told
+// why the save failed.
+void CutBack(FileCalls& calls, int descriptor, off_t length) {
+    if (calls.Truncate(descriptor, length) == 0) {
+        static_cast<void>(FlushToDisk(calls, descriptor));
+    }
+}
+
 // Locks the open file and appends the bytes. Returns 0, or the error code of the step that
 // failed, with the file as long as it was before.
 int AppendLocked(FileCalls& calls, int descriptor, std::string_view bytes) {
@@ -74,20 +100,14 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view bytes) {
     }
     int failure = WriteAll(calls, descriptor, bytes);
     if (failure == 0) {
-        int flushed = 0;
-        while ((flushed = calls.Flush(descriptor)) != 0 && errno == EINTR) {
-        }
-        if (flushed != 0) {
-            failure = errno;
-        }
+        failure = FlushToDisk(calls, descriptor);
     }
     if (failure == 0) {
         return 0;
     }
     // No piece of a record may stay behind. The lock keeps other copies from appending in
-    // the meantime. A device such as /dev/full has no length to cut back to and refuses;
-    // that changes nothing for the user, who is told why the save failed.
-    static_cast<void>(calls.Truncate(descriptor, lengthBefore));
+    // the meantime.
+    CutBack(calls, descriptor, lengthBefore);
     return InOutErrorCode(failure);
 }
 

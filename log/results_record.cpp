@@ -1,9 +1,8 @@
 #include "log/results_record.h"
 
+#include "log/control_characters.h"
 #include "log/date_text.h"
 #include "log/name_field.h"
-
-#include <algorithm>
 
 namespace kelvorin {
 
@@ -17,9 +16,9 @@ std::string ResultsRecord(const SavedCaseTexts& texts, std::chrono::year_month_d
     record += "  L=" + texts.L;
     record += "  A=" + texts.A;
     record += "  IOL: " + texts.LensTableRow;
-    std::replace_if(
-        record.begin(), record.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return record;
+    // After the name field is cut and padded: a control character counts as one character of
+    // the name there and becomes one blank here, so the field keeps its width.
+    return BlankControlCharacters(record);
 }
 
 } // namespace kelvorin

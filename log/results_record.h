@@ -23,8 +23,9 @@ struct SavedCaseTexts {
 // The record without its line end: the date text of the save, two blanks, the name in 25
 // characters, two blanks, the eye, then "  K1=", "  K2=", "  L=", "  A=" each followed by
 // its field text, and "  IOL: " followed by the lens table row. The texts are written as they
-// are, neither converted nor checked, except that a CR or LF inside any of them is written
-// as a blank, so that one record is always one line.
+// are, neither converted nor checked, except that a control character (CR, LF, tab, NUL, ...)
+// or a line or paragraph separator inside any of them is written as one blank (see
+// BlankControlCharacters), so that one record is always one line.
 std::string ResultsRecord(const SavedCaseTexts& texts, std::chrono::year_month_day date,
                           const RegionalSettings& settings);
 

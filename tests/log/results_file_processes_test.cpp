@@ -1,5 +1,6 @@
-// Saves from other processes: a user without the right to write, and two running copies
-// saving into one file at the same time.
+// Saves from other processes: a user without the right to write, two running copies saving
+// into one file at the same time, a process with a file size limit, and saves that could
+// wait for ever.
 
 #include "log/results_file.h"
 
@@ -11,12 +12,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace kelvorin {
 namespace {
@@ -143,6 +150,119 @@ TEST(TwoRunningCopiesTest, SaveWholeLinesOrReportTheLock) {
     EXPECT_EQ(linesBy['A'], savedBy['A']);
     EXPECT_EQ(linesBy['B'], savedBy['B']);
 }
+
+struct SizeLimitCase {
+    const char* name;
+    std::size_t lengthBefore;
+    std::string outcome;
+};
+
+class FileSizeLimitTest : public testing::TestWithParam<SizeLimitCase> {
+protected:
+    TemporaryFolder folder_;
+};
+
+constexpr rlim_t kSizeLimit = 1024; // ulimit -f 1
+const std::string kRecordOf99(99, 'r');
+
+// A process may write no file beyond its size limit (ulimit -f). The system then sends it
+// SIGXFSZ, whose default action ends the program on the spot with half a record in the file.
+// The save fails instead and leaves the file as it was.
+TEST_P(FileSizeLimitTest, SaveBeyondTheLimitFailsAndLeavesTheFileAsItWas) {
+    const SizeLimitCase& c = GetParam();
+    const std::string earlier(c.lengthBefore, 'e');
+    folder_.Write("Results.txt", earlier);
+
+    ChildProcess child([&] {
+        // The signal's default action, whatever this test process had made of it before.
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kSizeLimit;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return std::string("cannot set the file size limit");
+        }
+        return SaveOutcome([&] { AppendToResultsFile(folder_ / "Results.txt", kRecordOf99); });
+    });
+    EXPECT_EQ(child.Report(), c.outcome);
+    const std::string bytes = folder_.Read("Results.txt");
+    EXPECT_TRUE(bytes.starts_with(earlier));
+    EXPECT_EQ(bytes.substr(std::min(bytes.size(), earlier.size())),
+              c.outcome == "saved" ? kRecordOf99 + "\r\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, FileSizeLimitTest,
+    testing::Values(
+        // The record and its line end, 101 bytes, end exactly at the limit.
+        SizeLimitCase{"LineEndsAtTheLimit", kSizeLimit - 101, "saved"},
+        SizeLimitCase{"LineFeedBeyondTheLimit", kSizeLimit - 100, "223 I/O error 223"},
+        SizeLimitCase{"MostOfTheRecordBeyondTheLimit", 1002, "223 I/O error 223"},
+        SizeLimitCase{"FileAtTheLimit", kSizeLimit, "223 I/O error 223"},
+        SizeLimitCase{"FileBeyondTheLimit", 2 * kSizeLimit, "223 I/O error 223"}),
+    CaseName());
+
+// A pipe in place of the file: one that nobody reads, or one whose reader has stopped reading
+// and whose buffer is full.
+enum class Reader { None, FullPipe };
+
+struct FifoCase {
+    const char* name;
+    Reader reader;
+    std::string outcome;
+};
+
+class FifoTest : public testing::TestWithParam<FifoCase> {
+protected:
+    ~FifoTest() override {
+        for (const int descriptor : descriptors_) {
+            ::close(descriptor);
+        }
+    }
+
+    // Opens the pipe to read, and fills its buffer without reading any of it.
+    void StopReadingWhenFull(const fs::path& fifo) {
+        descriptors_.push_back(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        descriptors_.push_back(writer);
+        const std::string block(4096, 'x');
+        while (::write(writer, block.data(), block.size()) > 0) {
+        }
+    }
+
+    TemporaryFolder folder_;
+    std::vector<int> descriptors_;
+};
+
+// Opening a pipe that nobody reads, or writing to one that is full, waits until a reader
+// comes or reads; the program would hang with its window dead. The save fails at once
+// instead. The save runs in a child that an alarm ends, so that a hanging save fails the test
+// rather than hanging the test run.
+TEST_P(FifoTest, SaveNeverWaits) {
+    const FifoCase& c = GetParam();
+    const fs::path results = folder_ / "Results.txt";
+    ASSERT_EQ(::mkfifo(results.c_str(), 0666), 0);
+    if (c.reader == Reader::FullPipe) {
+        StopReadingWhenFull(results);
+    }
+
+    ChildProcess child([&] {
+        constexpr unsigned kSecondsBeforeTheAlarm = 10;
+        ::alarm(kSecondsBeforeTheAlarm);
+        return SaveOutcome([&] { AppendToResultsFile(results, "record"); });
+    });
+    EXPECT_EQ(child.Report(), c.outcome);
+    EXPECT_TRUE(fs::is_fifo(results));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, FifoTest,
+                         testing::Values(
+                             // The system's number: no device (reader) at the other end.
+                             FifoCase{"NobodyReads", Reader::None, "6 I/O error 6"},
+                             // The system's number: the write would have to wait.
+                             FifoCase{"ReaderStoppedAndPipeFull", Reader::FullPipe,
+                                      "11 I/O error 11"}),
+                         CaseName());
 
 } // namespace
 } // namespace kelvorin

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kelvorin {
 namespace {
@@ -110,6 +112,23 @@ TEST_F(AppendToResultsFileTest, MissingFolderIsFileNotFound) {
 TEST_F(AppendToResultsFileTest, FolderInPlaceOfTheFileIsReportedByItsNumber) {
     fs::create_directory(results_);
     EXPECT_EQ(Save(), "21 I/O error 21");
+}
+
+// A link to a missing name that ends in a slash: a folder, which cannot take a record.
+TEST_F(AppendToResultsFileTest, LinkToAMissingFolderNameIsReportedByItsNumber) {
+    fs::create_symlink("sub/", results_);
+    EXPECT_EQ(Save(), "21 I/O error 21");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+}
+
+// A link whose target does not exist yet: the save creates the target, as the first save
+// creates the file itself, and the link stays.
+TEST_F(AppendToResultsFileTest, LinkToAMissingFileCreatesIt) {
+    fs::create_symlink("Log.txt", results_);
+    EXPECT_EQ(Save(), "saved");
+    EXPECT_EQ(Save("second"), "saved");
+    EXPECT_EQ(folder_.Read("Log.txt"), kLine + "second\r\n");
+    EXPECT_EQ(fs::read_symlink(results_), "Log.txt");
 }
 
 // A device that never has room: the write fails, and the file, having no length, cannot be
@@ -230,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WriteDeviceFault", Step::Write, EIO, 0, false, "29 I/O error 29", false},
         FailureCase{"WriteQuotaMidRecord", Step::Write, EDQUOT, 40, false, "101 Disk full", false},
         FailureCase{"WriteTooLargeBeforeLineEnd", Step::Write, EFBIG, kAllButLineEnd, false,
-                    "27 I/O error 27", false},
+                    "223 I/O error 223", false},
         // A signal during the write: the rest of the record follows.
         FailureCase{"WriteInterruptedMidRecord", Step::Write, EINTR, 40, false, "saved", true},
         FailureCase{"FlushDiskFull", Step::Flush, ENOSPC, 0, false, "101 Disk full", false},
@@ -249,6 +268,84 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WriteNetworkUnreachable", Step::Write, ENETUNREACH, 0, false,
                     "59 I/O error 59", false},
         FailureCase{"FlushNetworkDown", Step::Flush, ENETDOWN, 0, false, "59 I/O error 59", false}),
+    CaseName());
+
+// The same failures, with every call written down in the order made.
+class RecordingCalls : public FailingCalls {
+public:
+    using FailingCalls::FailingCalls;
+
+    int OpenForAppend(const fs::path& file) override {
+        return Record("Open", FailingCalls::OpenForAppend(file));
+    }
+    int LockExclusive(int descriptor) override {
+        return Record("Lock", FailingCalls::LockExclusive(descriptor));
+    }
+    off_t Length(int descriptor) override {
+        return Record("Length", FailingCalls::Length(descriptor));
+    }
+    ssize_t Write(int descriptor, const char* bytes, std::size_t count) override {
+        return Record("Write", FailingCalls::Write(descriptor, bytes, count));
+    }
+    int Flush(int descriptor) override { return Record("Flush", FailingCalls::Flush(descriptor)); }
+    int Truncate(int descriptor, off_t length) override {
+        return Record("Truncate", FailingCalls::Truncate(descriptor, length));
+    }
+    int Close(int descriptor) override { return Record("Close", FailingCalls::Close(descriptor)); }
+
+    // The calls made so far, "Open Lock ...", each followed by "!" when it failed.
+    const std::string& Log() const { return log_; }
+
+private:
+    template <typename Result> Result Record(const char* call, Result result) {
+        const int error = errno;
+        log_ += log_.empty() ? "" : " ";
+        log_ += call;
+        log_ += result < 0 ? "!" : "";
+        errno = error;
+        return result;
+    }
+
+    std::string log_;
+};
+
+struct OrderCase {
+    const char* name;
+    Step step;
+    std::size_t bytesBeforeFailure;
+    bool cutBackRefused;
+    std::string calls;
+};
+
+class CallOrderTest : public AppendToResultsFileTest,
+                      public testing::WithParamInterface<OrderCase> {};
+
+// A cut-back that stays in the page cache alone is lost in a power cut: the file then keeps
+// its longer length, and the record's place reads as NUL bytes. The cut-back reaches the disk
+// before the save reports its failure.
+TEST_P(CallOrderTest, CutBackIsFlushedBeforeTheFailureIsReported) {
+    const OrderCase& c = GetParam();
+    folder_.Write("Results.txt", "earlier\r\n");
+    RecordingCalls calls(c.step, ENOSPC, c.bytesBeforeFailure, c.cutBackRefused);
+    const std::string outcome = SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); });
+    EXPECT_EQ(outcome, "101 Disk full");
+    EXPECT_EQ(calls.Log(), c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CallOrderTest,
+    testing::Values(
+        OrderCase{"WriteFailsAtOnce", Step::Write, 0, false,
+                  "Open Lock Length Write! Truncate Flush Close"},
+        OrderCase{"WriteFailsMidRecord", Step::Write, 40, false,
+                  "Open Lock Length Write Write! Truncate Flush Close"},
+        OrderCase{"FlushFails", Step::Flush, 0, false,
+                  "Open Lock Length Write Flush! Truncate Flush Close"},
+        // Nothing was cut back, so there is nothing to flush.
+        OrderCase{"CutBackRefused", Step::Write, 0, true,
+                  "Open Lock Length Write! Truncate! Close"},
+        // The record was whole and flushed before the close failed: nothing is cut back.
+        OrderCase{"CloseFails", Step::Close, 0, false, "Open Lock Length Write Flush Close!"}),
     CaseName());
 
 } // namespace

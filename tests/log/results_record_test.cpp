@@ -67,6 +67,44 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Iva\r\nnov", "O\nD", "43,00", "43,00", "23,00", "118,20", "22,50\r"},
                    "Iva  nov" + std::string(17, ' ') +
                        "  O D  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: 22,50 "},
+        // Every control character (Cc) and line or paragraph separator is one blank, so a
+        // text editor shows the record as one line, whatever it breaks lines at.
+        RecordCase{
+            "ControlCharactersInTheNameBecomeBlanks",
+            {std::string("A\0B\tC\vD\fE\033F", 11), "OD", "43,00", "43,00", "23,00", "118,20", ""},
+            "A B C D E F" + std::string(14, ' ') +
+                "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: "},
+        RecordCase{
+            "SeparatorsAndNextLineInTheNameBecomeBlanks",
+            {"Ivanov\u2028Petrov\u2029X\u0085Y", "OD", "43,00", "43,00", "23,00", "118,20", ""},
+            "Ivanov Petrov X Y" + std::string(8, ' ') +
+                "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: "},
+        // The separator counts as one character of the name and is written as one blank: the
+        // name field stays 25 characters wide.
+        RecordCase{"SeparatorInALongNameKeepsTheWidth",
+                   {"Ivanov\u2028Petrovich-Sidorov-Kuznetsov", "OD", "43,00", "43,00", "23,00",
+                    "118,20", ""},
+                   "Ivanov Petrovich-Sidorov-  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: "},
+        RecordCase{"TabInTheRowBecomesABlank",
+                   {"Ivanov", "OD", "43,00", "43,00", "23,00", "118,20", "22,50\t-0,40"},
+                   kIvanov + "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: 22,50 -0,40"},
+        RecordCase{"DeleteAndOtherControlsInTheRowBecomeBlanks",
+                   {"Ivanov", "OD", "43,00", "43,00", "23,00", "118,20",
+                    std::string("\x7f|\u0080|\u009f|\0|\x1f", 11)},
+                   kIvanov + "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL:  | | | | "},
+        // Neighbours of the blanked characters stay: the Cyrillic x and the ellipsis, whose
+        // last bytes equal those of U+0085 and U+2026; no-break space, U+2027, U+202A.
+        RecordCase{"OtherCharactersStayAsTheyAre",
+                   {"\u0445\u2026\u00a0\u2027\u202a\u0100", "OD", "43,00", "43,00", "23,00",
+                    "118,20", "\u0445\u2026"},
+                   "\u0445\u2026\u00a0\u2027\u202a\u0100" + std::string(19, ' ') +
+                       "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: \u0445\u2026"},
+        // Texts are written as they are, not checked: bytes that are no UTF-8 character stay,
+        // even where they resemble the end of a control character.
+        RecordCase{"BytesThatAreNoCharacterStay",
+                   {"Ivanov", "OD", "43,00", "43,00", "23,00", "118,20", "\x85\xa8|\xe2\x80|\xc2"},
+                   kIvanov + "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: "
+                             "\x85\xa8|\xe2\x80|\xc2"},
         RecordCase{"UserEditedRowAsItStands",
                    {"Ivanov", "OD", "43,00", "43,00", "23,00", "118,20", "see chart; 21,5?"},
                    kIvanov + "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: see chart; 21,5?"}),
