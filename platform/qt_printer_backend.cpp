@@ -23,12 +23,12 @@ public:
     // memory: Qt's CUPS print engine cannot take back a started job (QPrinter::abort
     // does nothing there, and ending the painter sends whatever was drawn), so nothing
     // that may fail is left between starting and sending.
-    bool PrintPage(const std::string& documentName, const QImage& picture,
-                   QSize printedSize) override {
+    JobOutcome PrintPage(const std::string& documentName, const QImage& picture,
+                         QSize printedSize) override {
         printer_->setDocName(QString::fromStdString(documentName));
         QPainter painter;
         if (!painter.begin(printer_.get())) {
-            return false;
+            return {JobEnd::NotStarted, {}};
         }
         // The pixels as they are: Qt would otherwise store the picture as JPEG, which
         // blurs the digits on the page.
@@ -36,7 +36,7 @@ public:
         // Outside full-page mode the painter's origin is the printable area's corner.
         painter.drawImage(QRect(QPoint(0, 0), printedSize), picture);
         painter.end();
-        return true;
+        return {};
     }
 
 private:
