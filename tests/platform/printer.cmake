@@ -5,3 +5,10 @@ if(KELVORIN_BUILD_GUI)
                 ${CMAKE_CURRENT_LIST_DIR}/printer_test_double.h
         LIBS kelvorin_platform_qt)
 endif()
+
+# When a job followed on the print server has ended.
+if(KELVORIN_BUILD_GUI)
+    kelvorin_add_qtest(cups_queue_test
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/cups_queue_test.cpp
+        LIBS kelvorin_platform_qt)
+endif()
