@@ -269,15 +269,14 @@ class PrintServerTest : public QObject {
 
     std::string Reported(const QString& message) const { return (message + ".").toStdString(); }
 
-    // Presses Print, which must put the window's picture on one page of the queue's output
-    // and print nothing else. What went wrong; empty when nothing did.
-    QString PrintsAPage(TForm1& window) {
+    // Presses Print, which must print one job and leave none unfinished. What went wrong;
+    // empty when nothing did.
+    QString PrintsAJob(TForm1& window) {
         QFile::remove(output_);
         const std::optional<Jobs> before = ServerJobs();
         if (!before) {
             return "the print server does not answer";
         }
-        const QImage expected = PrintLookPicture(window);
         const std::string report = Print(window);
         if (!report.empty()) {
             return "Print reported: " + QString::fromStdString(report);
@@ -290,6 +289,16 @@ class PrintServerTest : public QObject {
             return QString("%1 jobs printed and %2 unfinished; one printed and none left wanted")
                 .arg(after ? after->completed - before->completed : -1)
                 .arg(after ? after->unfinished : -1);
+        }
+        return QString();
+    }
+
+    // As PrintsAJob, and the job must put the window's picture on one page of the queue's
+    // output, pixel for pixel.
+    QString PrintsAPage(TForm1& window) {
+        const QImage expected = PrintLookPicture(window);
+        if (const QString problem = PrintsAJob(window); !problem.isEmpty()) {
+            return problem;
         }
         const QImage page = PrintedPage(output_);
         if (page.isNull()) {
@@ -389,7 +398,7 @@ private Q_SLOTS:
 
     void printWhileTheServerIsDownIsReported() {
         const auto window = ShownWindow();
-        QCOMPARE(PrintsAPage(*window), QString());
+        QCOMPARE(PrintsAJob(*window), QString());
         QVERIFY(Server({"stop", folder_}));
 
         QCOMPARE(
@@ -402,7 +411,7 @@ private Q_SLOTS:
 
     void printWhileThePrinterRejectsJobsIsReported() {
         const auto window = ShownWindow();
-        QCOMPARE(PrintsAPage(*window), QString());
+        QCOMPARE(PrintsAJob(*window), QString());
         QVERIFY(Succeeds("cupsreject", {queue_}));
 
         QCOMPARE(FailsToPrint(*window, "Printer " + queue_ + " is not accepting print jobs"),
@@ -416,7 +425,7 @@ private Q_SLOTS:
     // nothing goes to the new default instead; once it is back, the page goes to it.
     void printToARemovedPrinterIsReportedAndNeverGoesElsewhere() {
         const auto window = ShownWindow();
-        QCOMPARE(PrintsAPage(*window), QString());
+        QCOMPARE(PrintsAJob(*window), QString());
         const QString otherOutput = QFileInfo(output_).dir().filePath("other.pdf");
         QVERIFY(Server({"queue", folder_, "Kelvorin_Other", "other.pdf"}));
         QVERIFY(Succeeds("lpadmin", {"-d", "Kelvorin_Other"}));
@@ -437,7 +446,7 @@ private Q_SLOTS:
     // long after the report: the job is cancelled instead.
     void printToAPausedPrinterIsReportedAndCancelled() {
         const auto window = ShownWindow();
-        QCOMPARE(PrintsAPage(*window), QString());
+        QCOMPARE(PrintsAJob(*window), QString());
         QVERIFY(Succeeds("cupsdisable", {queue_}));
 
         QCOMPARE(FailsToPrint(*window, "Printer " + queue_ + " is paused"), QString());
@@ -449,7 +458,7 @@ private Q_SLOTS:
     // The server cannot write the job's output: it stops the job and keeps it.
     void printWhoseDeviceFailsIsReportedAndCancelled() {
         const auto window = ShownWindow();
-        QCOMPARE(PrintsAPage(*window), QString());
+        QCOMPARE(PrintsAJob(*window), QString());
         const QString missing = QDir(folder_).filePath("missing/print.pdf");
         QVERIFY(Succeeds("lpadmin", {"-p", queue_, "-v", "file://" + missing}));
 
@@ -465,7 +474,7 @@ private Q_SLOTS:
     // cancels it first.
     void jobOfAServerThatDiedIsCancelledAtTheNextPrint() {
         const auto window = ShownWindow();
-        QCOMPARE(PrintsAPage(*window), QString());
+        QCOMPARE(PrintsAJob(*window), QString());
         // The device refuses the server's connections, so the job stays on its way.
         const RefusingPort device;
         QVERIFY(device.Port() > 0);
