@@ -16,6 +16,41 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
+// What the user reads when the page did not reach the printer.
+std::string FailureMessage(const JobOutcome& outcome, const std::string& printer) {
+    switch (outcome.end) {
+    case JobEnd::Printed:
+        break;
+    case JobEnd::NotStarted:
+        return "The print job could not be started on printer " + printer;
+    case JobEnd::ServerUnreachable:
+        return "The print server for printer " + printer + " cannot be reached";
+    case JobEnd::ServerLost:
+        return "The print server stopped answering while printing on printer " + printer;
+    case JobEnd::PrinterGone:
+        return "Printer " + printer + " is no longer installed";
+    case JobEnd::NotAccepting:
+        return "Printer " + printer + " is not accepting print jobs";
+    case JobEnd::PrinterPaused:
+        return "Printer " + printer + " is paused";
+    case JobEnd::PrinterStopped:
+        return "Printer " + printer + " has stopped";
+    case JobEnd::JobHeld:
+        return "Printer " + printer + " is holding the print job back";
+    case JobEnd::JobFailed:
+        return "Printer " + printer + " could not print the page";
+    case JobEnd::JobCancelled:
+        return "The print job on printer " + printer + " was cancelled";
+    case JobEnd::JobLost:
+        return "The print job on printer " + printer + " can no longer be found";
+    case JobEnd::Refused:
+        // Only here is the server's own text the best explanation there is.
+        return "Printer " + printer + " refused the print job" +
+               (outcome.serverText.empty() ? std::string() : ": " + outcome.serverText);
+    }
+    return {};
+}
+
 } // namespace
 
 TPrinter::TPrinter(std::unique_ptr<PrinterBackend> backend)
@@ -37,8 +72,9 @@ int TPrinter::DpiY() {
 
 void TPrinter::PrintPage(const std::string& documentName, const QImage& picture,
                          QSize printedSize) {
-    if (!Device().PrintPage(documentName, picture, printedSize)) {
-        throw EPrinter("The print job could not be started on printer " + printerName_);
+    const JobOutcome outcome = Device().PrintPage(documentName, picture, printedSize);
+    if (outcome.end != JobEnd::Printed) {
+        throw EPrinter(FailureMessage(outcome, printerName_));
     }
 }
 

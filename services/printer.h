@@ -37,8 +37,12 @@ public:
     int DpiY();
 
     // Prints one page, as one job named documentName, holding the picture stretched to
-    // printedSize (in dots) at the top-left corner of the printable area. Prepares the
-    // printer first. EPrinter when the job cannot be started; nothing is sent then.
+    // printedSize (in dots) at the top-left corner of the printable area, on the printer
+    // chosen at the first print. Prepares the printer first. Returns once the page has
+    // reached the printer; EPrinter, naming the printer and what went wrong, when the job
+    // cannot be started or does not reach the printer (the server is unreachable, the
+    // printer refuses jobs, is paused or stopped, or is gone); nothing is left to print
+    // later then.
     void PrintPage(const std::string& documentName, const QImage& picture, QSize printedSize);
 
     // The chosen printer's name as installed; empty while none has been chosen.

@@ -12,6 +12,42 @@
 
 namespace kelvorin {
 
+// How a print job ended, as the print server told it.
+enum class JobEnd {
+    // The server delivered the whole page to the printer.
+    Printed,
+    // The page could not be made ready to send; no job was made.
+    NotStarted,
+    // No connection to the print server; nothing was sent.
+    ServerUnreachable,
+    // The connection broke once the job was under way.
+    ServerLost,
+    // The server knows no printer of that name (any more).
+    PrinterGone,
+    // The printer refuses new jobs.
+    NotAccepting,
+    // The printer was stopped by hand and would keep the job waiting.
+    PrinterPaused,
+    // The printer stopped itself after a fault and would keep the job waiting.
+    PrinterStopped,
+    // The server holds the job back instead of printing it.
+    JobHeld,
+    // The server gave up on the job: its device or filters failed.
+    JobFailed,
+    // Someone cancelled the job before it was printed.
+    JobCancelled,
+    // The server no longer knows the job.
+    JobLost,
+    // Any other refusal; the server's own text says why.
+    Refused,
+};
+
+struct JobOutcome {
+    JobEnd end = JobEnd::Printed;
+    // What the server said, where it said something; empty otherwise.
+    std::string serverText;
+};
+
 // One printer, made with its driver's default settings and kept for the run.
 class PrinterDevice {
 public:
@@ -23,10 +59,10 @@ public:
 
     // Sends a one-page job named documentName: the picture stretched to printedSize (in
     // dots) with its top-left corner on the top-left corner of the printable area; what
-    // falls beyond that area is cut off. Returns false, having sent nothing, when the job
-    // cannot be started.
-    virtual bool PrintPage(const std::string& documentName, const QImage& picture,
-                           QSize printedSize) = 0;
+    // falls beyond that area is cut off. Returns once the page has reached the printer or
+    // the job has failed; a failed job is cancelled, not left to print later.
+    virtual JobOutcome PrintPage(const std::string& documentName, const QImage& picture,
+                                 QSize printedSize) = 0;
 };
 
 // The system's list of printers and its default printer.

@@ -1,6 +1,7 @@
 #pragma once
 
-// The system's printers as Qt's print support sees them (CUPS on Linux).
+// The system's printers as Qt's print support sees them (CUPS on Linux); each page goes to
+// the CUPS server through libcups, which says what became of it.
 
 #include "services/printer_backend.h"
 

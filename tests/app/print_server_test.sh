@@ -29,4 +29,6 @@ if ! settings=$("$server" start "$dir" --owner $$); then
     exit 77
 fi
 eval "$settings"
+# For tests that stop, start and change the server while they run.
+export KELVORIN_PRINT_SERVER="$server" KELVORIN_PRINT_SERVER_DIR="$dir"
 "$@"

@@ -61,6 +61,8 @@ enum class Fault {
     DefaultQueryFails,
     NoDevice,
     JobCannotStart,
+    PrinterNotAccepting,
+    ServerUnreachable,
     PictureTooLarge,
 };
 
@@ -172,6 +174,10 @@ private Q_SLOTS:
             << Fault::NoDevice << "Printer selected is not valid";
         QTest::newRow("job cannot start")
             << Fault::JobCannotStart << "The print job could not be started on printer Office";
+        QTest::newRow("printer not accepting jobs")
+            << Fault::PrinterNotAccepting << "Printer Office is not accepting print jobs";
+        QTest::newRow("print server unreachable")
+            << Fault::ServerUnreachable << "The print server for printer Office cannot be reached";
         QTest::newRow("picture cannot be made")
             << Fault::PictureTooLarge << "Not enough memory for the picture of the window to print";
     }
@@ -197,6 +203,12 @@ private Q_SLOTS:
             break;
         case Fault::JobCannotStart:
             system->jobsCannotStart = true;
+            break;
+        case Fault::PrinterNotAccepting:
+            system->jobFailure = JobOutcome{JobEnd::NotAccepting, {}};
+            break;
+        case Fault::ServerUnreachable:
+            system->jobFailure = JobOutcome{JobEnd::ServerUnreachable, {}};
             break;
         case Fault::PictureTooLarge:
             // Far more than any memory: the picture's pixels cannot be had.

@@ -187,6 +187,79 @@ private Q_SLOTS:
         QCOMPARE(PrintFailure(*printer).kind, QString());
         QCOMPARE(system->devicesMade, 1);
     }
+
+    // Every way the print server says a job did not reach the printer is a failure that
+    // names the printer and what went wrong.
+    void jobThatDoesNotReachThePrinterIsReported_data() {
+        QTest::addColumn<JobEnd>("end");
+        QTest::addColumn<QString>("serverText");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("server unreachable")
+            << JobEnd::ServerUnreachable << "Connection refused"
+            << "The print server for printer Office cannot be reached";
+        QTest::newRow("server lost during the job")
+            << JobEnd::ServerLost << "Broken pipe"
+            << "The print server stopped answering while printing on printer Office";
+        QTest::newRow("printer gone")
+            << JobEnd::PrinterGone << "The printer or class does not exist."
+            << "Printer Office is no longer installed";
+        QTest::newRow("printer not accepting jobs")
+            << JobEnd::NotAccepting << "Destination \"Office\" is not accepting jobs."
+            << "Printer Office is not accepting print jobs";
+        QTest::newRow("printer paused") << JobEnd::PrinterPaused << ""
+                                        << "Printer Office is paused";
+        QTest::newRow("printer stopped after a fault") << JobEnd::PrinterStopped << ""
+                                                       << "Printer Office has stopped";
+        QTest::newRow("job held") << JobEnd::JobHeld << ""
+                                  << "Printer Office is holding the print job back";
+        QTest::newRow("job failed") << JobEnd::JobFailed << ""
+                                    << "Printer Office could not print the page";
+        QTest::newRow("job cancelled") << JobEnd::JobCancelled << ""
+                                       << "The print job on printer Office was cancelled";
+        QTest::newRow("job lost") << JobEnd::JobLost << "Job #7 does not exist."
+                                  << "The print job on printer Office can no longer be found";
+        QTest::newRow("refused, the server says why")
+            << JobEnd::Refused << "Forbidden"
+            << "Printer Office refused the print job: Forbidden";
+        QTest::newRow("refused, the server says nothing") << JobEnd::Refused << ""
+                                                          << "Printer Office refused the print job";
+    }
+
+    void jobThatDoesNotReachThePrinterIsReported() {
+        QFETCH(JobEnd, end);
+        QFETCH(QString, serverText);
+        QFETCH(QString, message);
+        auto system = OfficeSystem();
+        auto printer = PrinterOn(system);
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        system->jobFailure = JobOutcome{end, serverText.toStdString()};
+
+        const Failure failure = PrintFailure(*printer);
+
+        QCOMPARE(failure.kind, "EPrinter");
+        QCOMPARE(failure.message, message);
+        QCOMPARE(system->jobs.size(), 1u);
+    }
+
+    // Once the cause is gone the next print goes through, on the printer chosen first,
+    // whatever the system's default has become meanwhile.
+    void printAfterAFailedJobGoesToTheSamePrinter() {
+        auto system = OfficeSystem();
+        auto printer = PrinterOn(system);
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        system->jobFailure = JobOutcome{JobEnd::PrinterGone, {}};
+        system->defaultPrinter = "Lab";
+        QCOMPARE(PrintFailure(*printer).message, "Printer Office is no longer installed");
+
+        system->jobFailure.reset();
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+
+        QCOMPARE(system->jobs.size(), 2u);
+        QCOMPARE(system->jobs[1].printer, "Office");
+        QCOMPARE(printer->PrinterName(), "Office");
+        QCOMPARE(system->devicesMade, 1);
+    }
 };
 
 } // namespace kelvorin::test

@@ -37,6 +37,9 @@ struct PrinterSystem {
     std::optional<int> defaultQueryError;
     std::vector<std::string> printersWithoutDevice;
     bool jobsCannotStart = false;
+    // How every job ends while set, as the print server would tell it; the page does not
+    // reach the printer.
+    std::optional<JobOutcome> jobFailure;
 
     // What happened.
     int installedListReads = 0;
@@ -53,13 +56,16 @@ public:
     int DpiX() const override { return system_->dpiX; }
     int DpiY() const override { return system_->dpiY; }
 
-    bool PrintPage(const std::string& documentName, const QImage& picture,
-                   QSize printedSize) override {
+    JobOutcome PrintPage(const std::string& documentName, const QImage& picture,
+                         QSize printedSize) override {
         if (system_->jobsCannotStart) {
-            return false;
+            return {JobEnd::NotStarted, {}};
+        }
+        if (system_->jobFailure) {
+            return *system_->jobFailure;
         }
         system_->jobs.push_back({printer_, documentName, picture, printedSize});
-        return true;
+        return {};
     }
 
 private:
