@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -39,6 +40,11 @@ namespace {
 
 // As long as libcups itself waits for a server.
 constexpr int kConnectTimeoutMs = 30000;
+// How long a job is followed while it waits or prints on a printer that goes on. A
+// printer busy with other users' jobs, or one still connecting, may take minutes, and
+// the window, without its buttons, must not wait for it: such a job is in the server's
+// hands, and every failure the server knows of shows well within this time.
+constexpr std::chrono::seconds kFollowAtMost{15};
 
 struct CloseConnection {
     void operator()(http_t* http) const { httpClose(http); }
@@ -172,6 +178,7 @@ public:
 
     // Looks at the job until it has ended; pause runs between two looks.
     JobOutcome Follow(const CupsQueue::Pause& pause) {
+        const auto handOver = std::chrono::steady_clock::now() + kFollowAtMost;
         for (;;) {
             JobStatus status{};
             if (std::optional<JobOutcome> failure = Look(status)) {
@@ -179,6 +186,9 @@ public:
             }
             if (const std::optional<JobEnd> end = EndOf(status)) {
                 return {*end, {}};
+            }
+            if (std::chrono::steady_clock::now() >= handOver) {
+                return {JobEnd::Queued, {}};
             }
             if (!pause()) {
                 // The program is ending: the job goes on without it.
@@ -270,7 +280,8 @@ JobOutcome CupsQueue::PrintPdf(const std::string& title, std::string_view pdf,
     }
     const JobOutcome outcome = failure ? *failure : job.Follow(pause);
     // A job that has not reached the printer must not print later, unasked.
-    if (outcome.end != JobEnd::Printed && job.Made() && !job.Cancel()) {
+    const bool onItsWay = outcome.end == JobEnd::Printed || outcome.end == JobEnd::Queued;
+    if (!onItsWay && job.Made() && !job.Cancel()) {
         uncancelled_.push_back(job.Id());
     }
     return outcome;

@@ -20,6 +20,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 std::string FailureMessage(const JobOutcome& outcome, const std::string& printer) {
     switch (outcome.end) {
     case JobEnd::Printed:
+    case JobEnd::Queued:
         break;
     case JobEnd::NotStarted:
         return "The print job could not be started on printer " + printer;
@@ -73,7 +74,7 @@ int TPrinter::DpiY() {
 void TPrinter::PrintPage(const std::string& documentName, const QImage& picture,
                          QSize printedSize) {
     const JobOutcome outcome = Device().PrintPage(documentName, picture, printedSize);
-    if (outcome.end != JobEnd::Printed) {
+    if (outcome.end != JobEnd::Printed && outcome.end != JobEnd::Queued) {
         throw EPrinter(FailureMessage(outcome, printerName_));
     }
 }

@@ -16,6 +16,9 @@ namespace kelvorin {
 enum class JobEnd {
     // The server delivered the whole page to the printer.
     Printed,
+    // The job waits in the queue of a printer that is working (busy with other jobs, or
+    // warming up, or still connecting); the server prints it in its turn.
+    Queued,
     // The page could not be made ready to send; no job was made.
     NotStarted,
     // No connection to the print server; nothing was sent.

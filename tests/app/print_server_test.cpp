@@ -469,6 +469,28 @@ private Q_SLOTS:
         QCOMPARE(PrintsAPage(*window), QString());
     }
 
+    // A printer that is working but slow to take the page (busy, or a network printer
+    // still connecting): the window does not wait for it. After a while the job is left
+    // in the server's queue, to print in its turn, and nothing is reported.
+    void jobWaitingOnAWorkingPrinterIsLeftToTheServer() {
+        const auto window = ShownWindow();
+        QCOMPARE(PrintsAJob(*window), QString());
+        const RefusingPort device;
+        QVERIFY(device.Port() > 0);
+        QVERIFY(Succeeds("lpadmin", {"-p", queue_, "-v",
+                                     QString("ipp://127.0.0.1:%1/ipp/print").arg(device.Port())}));
+
+        QCOMPARE(Print(*window), std::string());
+        QVERIFY(window->Panel1->isVisible());
+        const std::optional<Jobs> waiting = ServerJobs();
+        QVERIFY(waiting.has_value());
+        QCOMPARE(waiting->unfinished, 1);
+
+        QVERIFY(Succeeds("cancel", {"-a", queue_}));
+        QVERIFY(Succeeds("lpadmin", {"-p", queue_, "-v", "file://" + output_}));
+        QCOMPARE(PrintsAPage(*window), QString());
+    }
+
     // The server dies while the job is on its way: the job, kept in the server's spool,
     // would print when the server comes back, long after the report. The next print
     // cancels it first.
