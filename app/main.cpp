@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     // Everything the window shows is drawn in its own faces; no other face is loaded.
     kelvorin::TApplication::setFont(kelvorin::WindowFont());
     application.setWindowIcon(QIcon(QStringLiteral(":/kelvorin/kelvorin.ico")));
+    // Names the menu entry, so that a desktop shows the window under its entry and icon.
+    kelvorin::TApplication::setDesktopFileName(QStringLiteral("org.kelvorin.Kelvorin"));
 
     kelvorin::TForm1 window;
     window.show();

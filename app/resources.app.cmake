@@ -10,8 +10,3 @@ qt_add_resources(kelvorin_app "artwork"
         ${CMAKE_CURRENT_LIST_DIR}/resources/print.bmp
         ${CMAKE_CURRENT_LIST_DIR}/resources/kelvorin.ico)
 
-# Desktop integration: the menu entry and the icon in the hicolor theme.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/kelvorin.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/resources/kelvorin.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
