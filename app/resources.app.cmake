@@ -9,4 +9,3 @@ qt_add_resources(kelvorin_app "artwork"
         ${CMAKE_CURRENT_LIST_DIR}/resources/exit.bmp
         ${CMAKE_CURRENT_LIST_DIR}/resources/print.bmp
         ${CMAKE_CURRENT_LIST_DIR}/resources/kelvorin.ico)
-
