@@ -7,21 +7,23 @@ namespace kelvorin {
 
 namespace {
 
-// Set by the build from the project's version.
+// Set by the build: the project's version, and the shared log that Results.txt beside the
+// installed program links to.
 constexpr std::string_view kVersion = KELVORIN_VERSION;
+constexpr std::string_view kSharedLog = KELVORIN_SHARED_LOG;
 
 // The exit status of a command line not understood, as for any command-line tool.
 constexpr int kUsageError = 2;
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpBeforeLog =
     "Usage: kelvorin [--help | --version]\n"
     "Chooses the power of the posterior-chamber intraocular lens to implant, by the SRK II\n"
     "formula, in one window. Calc reads the fields with a decimal comma; Save appends one\n"
-    "line per case to Results.txt in the program's folder. Installed from its package,\n"
-    "that is /var/lib/kelvorin/Results.txt, kept for the group kelvorin: see kelvorin(1).\n"
-    "\n"
-    "  -h, --help     print this help and exit\n"
-    "      --version  print the version and exit\n";
+    "line per case to Results.txt in the program's folder. Installed, that is a link to\n";
+constexpr std::string_view kHelpAfterLog = ",\nkept for the group kelvorin: see kelvorin(1).\n"
+                                           "\n"
+                                           "  -h, --help     print this help and exit\n"
+                                           "      --version  print the version and exit\n";
 
 } // namespace
 
@@ -55,7 +57,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
     case CommandLineAction::RunWindow:
         return std::nullopt;
     case CommandLineAction::ShowHelp:
-        out << kHelp << std::flush;
+        out << kHelpBeforeLog << kSharedLog << kHelpAfterLog << std::flush;
         return 0;
     case CommandLineAction::ShowVersion:
         out << "kelvorin " << kVersion << '\n' << std::flush;

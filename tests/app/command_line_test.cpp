@@ -116,7 +116,9 @@ TEST(AnswerCommandLineHelp, ListsBothOptionsOnStandardOutput) {
     EXPECT_TRUE(help.starts_with("Usage: kelvorin [--help | --version]\n")) << help;
     EXPECT_NE(help.find("  -h, --help "), std::string::npos) << help;
     EXPECT_NE(help.find("      --version "), std::string::npos) << help;
-    EXPECT_NE(help.find("/var/lib/kelvorin/Results.txt"), std::string::npos) << help;
+    EXPECT_NE(help.find("a link to\n" KELVORIN_SHARED_LOG ",\nkept for the group kelvorin"),
+              std::string::npos)
+        << help;
     EXPECT_TRUE(help.ends_with('\n'));
     EXPECT_EQ(err.str(), "");
 }
