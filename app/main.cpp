@@ -1,5 +1,6 @@
 // Kelvorin: the power of the intraocular lens to implant, by the SRK II formula.
 
+#include "app/command_line.h"
 #include "app/main_unit.h"
 #include "app/window_fonts.h"
 #include "calc/float_environment.h"
@@ -7,7 +8,13 @@
 
 #include <QIcon>
 
+#include <iostream>
+
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that --help and --version need no display.
+    if (const auto status = kelvorin::AnswerCommandLine(argc, argv, std::cout, std::cerr)) {
+        return *status;
+    }
     // Extended precision, rounding to nearest, before any conversion or calculation.
     kelvorin::SetFloatEnvironment();
     kelvorin::TApplication application(argc, argv);
@@ -15,6 +22,8 @@ int main(int argc, char** argv) {
     // Everything the window shows is drawn in its own faces; no other face is loaded.
     kelvorin::TApplication::setFont(kelvorin::WindowFont());
     application.setWindowIcon(QIcon(QStringLiteral(":/kelvorin/kelvorin.ico")));
+    // Names the menu entry, so that a desktop shows the window under its entry and icon.
+    kelvorin::TApplication::setDesktopFileName(QStringLiteral("org.kelvorin.Kelvorin"));
 
     kelvorin::TForm1 window;
     window.show();

@@ -1,0 +1,314 @@
+#!/usr/bin/env bash
+# Kelvorin as a clinic installs it. Builds the Debian package and checks it, installs it on
+# this machine, and makes two members of the group kelvorin and one user outside it. Each
+# starts the menu entry's command on a desktop whose decimal separator is a point
+# (en_US; once through LC_ALL), types a name and presses Calc and Save: both members' lines
+# land in the one shared log, while both programs run; the outsider is told «File access
+# denied.» and nothing is written. Purging the package keeps the log. The users, the group
+# and the log are removed at the end, so the machine is left as it was.
+#
+# Needs root; skipped otherwise, and wherever a Kelvorin installation or its log already
+# exists (its records are never touched).
+#   package_test.sh SOURCE_DIR WORK_DIR VERSION
+set -euo pipefail
+source_dir=$1
+work=$2
+version=$3
+
+skip() {
+    echo "Skipped: $*"
+    exit 77
+}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || skip "installing a package and making users needs root"
+
+group=kelvorin
+log_dir=/var/lib/kelvorin
+log="$log_dir/Results.txt"
+entry=/usr/share/applications/org.kelvorin.Kelvorin.desktop
+metainfo=/usr/share/metainfo/org.kelvorin.Kelvorin.metainfo.xml
+members=(kelvorin-test-member1 kelvorin-test-member2)
+outsider=kelvorin-test-outsider
+
+# The package, the group and the users belong to the whole machine: one run at a time.
+exec 9>/run/kelvorin-package-test.lock
+flock -w 1200 9 || skip "another package test kept this machine for 20 minutes"
+
+status=$(dpkg-query -W -f='${db:Status-Status}' kelvorin 2>/dev/null || true)
+[ -z "$status" ] || [ "$status" = not-installed ] || skip "kelvorin is on this machine ($status)"
+[ ! -e "$log_dir" ] && [ ! -L "$log_dir" ] || skip "$log_dir exists: it may hold patient records"
+! getent group "$group" >/dev/null || skip "the group $group exists"
+for user in "${members[@]}" "$outsider"; do
+    ! id "$user" >/dev/null 2>&1 || skip "the user $user exists"
+done
+
+mkdir -p "$work"
+rm -rf "${work:?}/run"
+run="$work/run"
+mkdir -m 0700 "$run"
+
+installed=false
+users=()
+sessions=()
+xvfb=""
+cleanup() {
+    set +e
+    local pid user
+    for pid in "${sessions[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    for user in "${users[@]}"; do
+        # Whatever the user still runs was started by this test.
+        for pid in $(pgrep -u "$user"); do
+            kill "$pid" 2>/dev/null
+        done
+        userdel --remove "$user" >/dev/null 2>&1
+    done
+    $installed && dpkg --purge kelvorin >/dev/null 2>&1
+    # Neither existed before the test.
+    rm -rf "$log_dir"
+    getent group "$group" >/dev/null && groupdel "$group"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# Waits up to SECONDS for COMMAND to succeed, looking ten times a second.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# --- The package itself -----------------------------------------------------------------
+echo "Building the package"
+if ! KELVORIN_PACKAGE_BUILD="$work/build" "$source_dir/scripts/package" >"$run/package.log" 2>&1; then
+    cat "$run/package.log"
+    fail "scripts/package failed"
+fi
+deb=$(tail -n 1 "$run/package.log")
+[ "$(basename "$deb")" = "kelvorin_${version}_$(dpkg --print-architecture).deb" ] ||
+    fail "the package is $deb, not of version $version"
+echo "Checking $deb with lintian"
+lintian --fail-on error "$deb" || fail "lintian reports errors"
+dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency found by the scan"
+
+echo "Installing it"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    -o DPkg::Lock::Timeout=600 "$deb" >"$run/install.log" 2>&1 ||
+    { cat "$run/install.log"; fail "the package did not install"; }
+installed=true
+
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+appstreamcli validate --no-net "$metainfo" || fail "the AppStream metadata is not valid"
+for size in 16 22 24 32 48 64 128 256; do
+    [ -f "/usr/share/icons/hicolor/${size}x${size}/apps/org.kelvorin.Kelvorin.png" ] ||
+        fail "no ${size}x${size} icon"
+done
+if readelf -d /usr/lib/kelvorin/kelvorin /usr/lib/kelvorin/kelvorin_decimal_separator |
+    grep -E 'RUNPATH|RPATH'; then
+    fail "an installed binary carries a library search path"
+fi
+[ "$(readlink /usr/lib/kelvorin/Results.txt)" = "$log" ] || fail "Results.txt beside the program is no link to $log"
+[ "$(stat -c '%U:%G %a' "$log_dir")" = "root:$group 2770" ] || fail "$log_dir: $(stat -c '%U:%G %a' "$log_dir")"
+[ "$(stat -c '%U:%G %a %s' "$log")" = "root:$group 660 0" ] || fail "$log: $(stat -c '%U:%G %a %s' "$log")"
+
+# --- The users ----------------------------------------------------------------------------
+for user in "${members[@]}"; do
+    useradd --create-home --shell /bin/sh --groups "$group" "$user"
+    users+=("$user")
+done
+useradd --create-home --shell /bin/sh "$outsider"
+users+=("$outsider")
+home_of() { getent passwd "$1" | cut -d: -f6; }
+
+[ "$(runuser -u "$outsider" -- env -i PATH=/usr/bin:/bin kelvorin --version)" = "kelvorin $version" ] ||
+    fail "kelvorin --version without a display"
+
+# --- A virtual display that only these users may reach --------------------------------------
+# The server picks a free display number itself; every client gets its own copy of one
+# cookie, passed on standard input so that no command line shows it.
+cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+: >"$run/server.xauth"
+echo "add :0 . $cookie" | xauth -q -f "$run/server.xauth" source -
+Xvfb -displayfd 3 -auth "$run/server.xauth" -nolisten tcp -noreset -screen 0 1024x768x24 \
+    3>"$run/display" >"$run/xvfb.log" 2>&1 &
+xvfb=$!
+wait_for 60 test -s "$run/display" || fail "the virtual display did not start"
+export DISPLAY=":$(cat "$run/display")" XAUTHORITY="$run/root.xauth"
+: >"$XAUTHORITY"
+echo "add $DISPLAY . $cookie" | xauth -q -f "$XAUTHORITY" source -
+for user in "${users[@]}"; do
+    runuser -u "$user" -- touch "$(home_of "$user")/.Xauthority"
+    echo "add $DISPLAY . $cookie" | runuser -u "$user" -- xauth -q -f "$(home_of "$user")/.Xauthority" source -
+done
+
+# Without a window manager a window sits where it asks to; clicks go to window coordinates,
+# and keys to the window under the pointer.
+name_field=(288 118)
+calc_button=(56 476)
+save_button=(144 476)
+exit_button=(360 476)
+x() { timeout 30 "$@"; }
+windows() { x xdotool search --onlyvisible --name '^Kelvorin$' 2>/dev/null | sort || true; }
+click() { x xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# The menu entry's command, as the desktop runs it.
+read -r -a menu_command <<<"$(sed -n 's/^Exec=//p' "$entry")"
+[ "${menu_command[*]}" = kelvorin ] || fail "the menu entry runs '${menu_command[*]}'"
+
+# Starts COMMAND... as USER in a fresh session environment with the given locale variables,
+# and waits for its window, which it leaves in $window; the session's process in $session.
+start() {
+    local user=$1 locale=$2
+    shift 2
+    local home before
+    home=$(home_of "$user")
+    before=$(windows)
+    # shellcheck disable=SC2086  # the locale variables are a word list
+    runuser -u "$user" -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin \
+        DISPLAY="$DISPLAY" XAUTHORITY="$home/.Xauthority" $locale "$@" >>"$run/$user.log" 2>&1 &
+    session=$!
+    sessions+=("$session")
+    window=""
+    new_window() {
+        kill -0 "$session" 2>/dev/null || { cat "$run/$user.log"; fail "$user's program ended"; }
+        window=$(comm -13 <(echo "$before") <(windows) | head -n 1)
+        [ -n "$window" ]
+    }
+    wait_for 120 new_window || fail "no window appeared for $user"
+}
+
+# Types the patient's name, then presses Calc and Save.
+save_case() {
+    click "$1" "${name_field[@]}"
+    x xdotool type --delay 20 "$2"
+    click "$1" "${calc_button[@]}"
+    click "$1" "${save_button[@]}"
+}
+
+# Presses Exit and waits for the session to end.
+quit() {
+    click "$1" "${exit_button[@]}"
+    wait_for 60 eval '! kill -0 '"$2"' 2>/dev/null' || fail "the program did not end on Exit"
+}
+
+# The error box that a press of Save brought up over window $1; in $box.
+await_box() {
+    local main=$1
+    box=""
+    find_box() {
+        box=$(windows | grep -vx "$main" | head -n 1)
+        [ -n "$box" ]
+    }
+    wait_for 60 find_box || fail "no error box appeared"
+}
+
+# A picture of window $1 in file $2 once it is painted: two pictures in a row alike, and
+# more than a background. Prints its size and pixel signature.
+picture() {
+    local previous="" current
+    for _ in $(seq 300); do
+        x import -window "$1" "$2" || return 1
+        current=$(identify -format '%wx%h %# %k' "$2")
+        if [ "$current" = "$previous" ] && [ "${current##* }" -gt 8 ]; then
+            echo "${current% *}"
+            return 0
+        fi
+        previous=$current
+        sleep 0.1
+    done
+    return 1
+}
+
+# Closes the error box $1 with its default button, which has the keyboard under the pointer.
+close_box() {
+    x xdotool mousemove --window "$1" 10 10
+    x xdotool key Return
+    wait_for 60 eval '! windows | grep -qx '"$1" || fail "the error box did not close"
+}
+
+# One saved case as the log holds it, under en_US's short date.
+record() {
+    printf '%s  %-25s  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: 22,50  -0,40\r\n' "$1" "$2"
+}
+log_lines() { grep -c $'\r$' "$log" || true; }
+
+# --- Two members save into the one log, both programs running ----------------------------------
+day_before=$(date +%-m/%-d/%y)
+echo "Members save"
+start "${members[0]}" "LANG=en_US.UTF-8" "${menu_command[@]}"
+first=$window first_session=$session
+start "${members[1]}" "LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8" "${menu_command[@]}"
+second=$window second_session=$session
+x xdotool windowmove --sync "$second" 440 0
+save_case "$first" "Anna Lindqvist"
+wait_for 60 test "$(log_lines)" -ge 1 || fail "the first member's save wrote nothing"
+save_case "$second" "Bruno Keller"
+wait_for 60 test "$(log_lines)" -ge 2 || fail "the second member's save wrote nothing"
+picture "$second" "$run/member-window.png" >/dev/null || fail "no picture of the window"
+quit "$first" "$first_session"
+quit "$second" "$second_session"
+day_after=$(date +%-m/%-d/%y)
+
+expected="$run/expected-log"
+for day in "$day_before" "$day_after"; do
+    { record "$day" "Anna Lindqvist"; record "$day" "Bruno Keller"; } >"$expected"
+    cmp -s "$expected" "$log" && break
+done
+if ! cmp -s "$expected" "$log"; then
+    echo "The log holds:"
+    cat -A "$log"
+    echo "expected:"
+    record "$day_before" "Anna Lindqvist" | cat -A
+    record "$day_before" "Bruno Keller" | cat -A
+    fail "the shared log does not hold both members' lines exactly"
+fi
+[ "$(stat -c '%U:%G %a' "$log")" = "root:$group 660" ] || fail "saving changed the log to $(stat -c '%U:%G %a' "$log")"
+
+# --- The outsider is refused --------------------------------------------------------------------
+echo "An outsider saves"
+start "$outsider" "LANG=en_US.UTF-8" "${menu_command[@]}"
+save_case "$window" "Carla Outsider"
+await_box "$window"
+refused=$(picture "$box" "$run/outsider-box.png") || fail "no picture of the error box"
+close_box "$box"
+quit "$window" "$session"
+cmp -s "$expected" "$log" || fail "the outsider's save changed the log"
+
+# What the box said, read against two boxes whose words are known: the same program, run by
+# the outsider from a folder of his own, saving to a read-only Results.txt («File access
+# denied.») and to a Results.txt that is a folder («I/O error 21.»).
+reference() {
+    local name=$1 make_log=$2 home
+    home=$(home_of "$outsider")
+    runuser -u "$outsider" -- sh -c "mkdir '$home/$name' && cp /usr/lib/kelvorin/kelvorin '$home/$name/' && cd '$home/$name' && $make_log"
+    start "$outsider" "LANG=en_US.UTF-8 LC_NUMERIC=de_DE.UTF-8" "$home/$name/kelvorin"
+    click "$window" "${save_button[@]}"
+    await_box "$window"
+    picture "$box" "$run/$name-box.png" || fail "no picture of the $name error box"
+    close_box "$box"
+    quit "$window" "$session"
+}
+denied=$(reference denied ': >Results.txt && chmod 0444 Results.txt')
+other=$(reference other 'mkdir Results.txt')
+[ "$denied" != "$other" ] || fail "boxes with different words look alike: the comparison cannot tell them apart"
+[ "$refused" = "$denied" ] || fail "the outsider's box ($refused) is not «File access denied.» ($denied)"
+
+# --- Purging keeps the log ------------------------------------------------------------------------
+echo "Purging the package"
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=600 kelvorin \
+    >"$run/purge.log" 2>&1 || { cat "$run/purge.log"; fail "the package did not purge"; }
+installed=false
+[ ! -e /usr/bin/kelvorin ] && [ ! -e /usr/lib/kelvorin ] || fail "the purge left the program"
+cmp -s "$expected" "$log" || fail "purging the package changed or removed the log"
+echo "ok: both members saved to the one log, the outsider was refused, the log outlived the purge"
