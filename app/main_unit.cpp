@@ -146,7 +146,7 @@ void TForm1::CreateInputs() {
     MaskEditA = MakeMaskEdit(client, {168, 264, 60, 28}, kAConstantMask, "118,20");
     MaskEditR = MakeMaskEdit(client, {168, 296, 60, 28}, kRefractionMask, "-0,5 ");
 
-    Edit1 = new QLineEdit(client);
+    Edit1 = new TEdit(client);
     Edit1->setFont(FieldFont());
     Edit1->setGeometry(168, 104, 241, 28);
 
@@ -158,7 +158,7 @@ void TForm1::CreateInputs() {
     // Clicking puts the caret in the lens table; Tab never enters it.
     Memo1->setFocusPolicy(Qt::ClickFocus);
 
-    ComboBox1 = new QComboBox(client);
+    ComboBox1 = new TComboBox(client);
     ComboBox1->setFont(FieldFont());
     ComboBox1->setGeometry(168, 136, 60, 28);
     ComboBox1->addItems({QStringLiteral("OD"), QStringLiteral("OS")});

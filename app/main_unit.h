@@ -42,12 +42,12 @@ public:
     TLabel* Label5;
     TLabel* Label10;
     TLabel* Label11;
-    QLineEdit* Edit1;
+    TEdit* Edit1;
     TLabel* Label12;
     TLabel* Label13;
     TMemo* Memo1;
     TLabel* Label14;
-    QComboBox* ComboBox1;
+    TComboBox* ComboBox1;
     QLabel* Image1;
     QFrame* Panel1;
     TBitBtn* BitBtn1;

@@ -1,5 +1,7 @@
 #include "widgets/controls.h"
 
+#include "widgets/command_keys.h"
+
 #include <QBitmap>
 #include <QFontMetricsF>
 #include <QImage>
@@ -108,6 +110,20 @@ TBitBtn::TBitBtn(QWidget* parent, const QString& caption, const QString& glyphFi
     setFocusPolicy(Qt::StrongFocus);
 }
 
+TEdit::TEdit(QWidget* parent)
+    : QLineEdit(parent) {}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    HandleKeyTypingNoCommand(event, [this](QKeyEvent* key) { QLineEdit::keyPressEvent(key); });
+}
+
+TComboBox::TComboBox(QWidget* parent)
+    : QComboBox(parent) {}
+
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+    HandleKeyTypingNoCommand(event, [this](QKeyEvent* key) { QComboBox::keyPressEvent(key); });
+}
+
 TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -134,6 +150,10 @@ void TMemo::SetLine(int index, const std::string& text) {
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(QString::fromStdString(text));
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    HandleKeyTypingNoCommand(event, [this](QKeyEvent* key) { QPlainTextEdit::keyPressEvent(key); });
 }
 
 } // namespace kelvorin

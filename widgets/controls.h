@@ -2,7 +2,9 @@
 
 // The window's own control classes: thin Qt widgets with the behaviour the window needs.
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -54,6 +56,26 @@ public:
     TBitBtn(QWidget* parent, const QString& caption, const QString& glyphFile);
 };
 
+// A one-line text field. A key pressed with Ctrl, Alt or Meta types nothing; the field's
+// editing shortcuts work as in any line edit.
+class TEdit : public QLineEdit {
+public:
+    explicit TEdit(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A closed list to pick one entry from. Typing the beginning of an entry picks it, but not
+// with Ctrl, Alt or Meta held.
+class TComboBox : public QComboBox {
+public:
+    explicit TComboBox(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 // A multi-line text whose lines are the logical lines of the text: a line that wraps on
 // screen still counts as one.
 class TMemo : public QPlainTextEdit {
@@ -64,6 +86,10 @@ public:
     std::string Line(int index) const;
     // Replaces the line's text; a line the memo does not have is not written.
     void SetLine(int index, const std::string& text);
+
+protected:
+    // A key pressed with Ctrl, Alt or Meta types nothing.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace kelvorin

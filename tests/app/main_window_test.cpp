@@ -6,6 +6,7 @@
 #include "services/application.h"
 #include "services/web_address.h"
 
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,30 @@ private:
             {"Panel1", w.Panel1},         {"BitBtn1", w.BitBtn1},       {"BitBtn2", w.BitBtn2},
             {"BitBtn3", w.BitBtn3},       {"Label15", w.Label15},       {"BitBtn4", w.BitBtn4}};
         return controls.at(name);
+    }
+
+    // The texts of the inputs and the lens table, in the window's order.
+    QStringList InputTexts() const {
+        const TForm1& w = *window_;
+        return {w.Edit1->text(),
+                w.ComboBox1->currentText(),
+                QString::fromStdString(w.MaskEditK1->Text()),
+                QString::fromStdString(w.MaskEditK2->Text()),
+                QString::fromStdString(w.MaskEditL->Text()),
+                QString::fromStdString(w.MaskEditA->Text()),
+                QString::fromStdString(w.MaskEditR->Text()),
+                w.Memo1->toPlainText()};
+    }
+
+    QString ControlText(QWidget* control) const {
+        const TForm1& w = *window_;
+        if (control == w.Memo1) {
+            return w.Memo1->toPlainText();
+        }
+        if (control == w.Edit1) {
+            return w.Edit1->text();
+        }
+        return QString::fromStdString(static_cast<TMaskEdit*>(control)->Text());
     }
 
 private Q_SLOTS:
@@ -262,6 +287,173 @@ private Q_SLOTS:
         QTest::mouseClick(window_->MaskEditK1, Qt::LeftButton, {}, QPoint(4, 14));
         QTest::keyClick(window_->MaskEditK1, Qt::Key_A);
         QCOMPARE(window_->LabelP->Caption(), std::string("22,00"));
+    }
+
+    // Ctrl, Alt or Meta make a key a command, never text: Alt+C in the name field must not
+    // turn "Keys" into "Keysc", a name that Save would then write. The texts are what X11 sends:
+    // Alt leaves a letter's text as it is; Ctrl turns a letter into a control character
+    // but leaves a digit or a sign.
+    void commandKeysTypeNothing_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        const Qt::KeyboardModifiers alt = Qt::AltModifier;
+        const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+        const Qt::KeyboardModifiers meta = Qt::MetaModifier;
+        for (const char* control : {"Edit1", "Memo1"}) {
+            QTest::addRow("%s: Alt+C", control) << control << int(Qt::Key_C) << alt << "c";
+            QTest::addRow("%s: Alt+S", control) << control << int(Qt::Key_S) << alt << "s";
+            QTest::addRow("%s: Alt+E", control) << control << int(Qt::Key_E) << alt << "e";
+            QTest::addRow("%s: Alt+Shift+K", control)
+                << control << int(Qt::Key_K) << (alt | Qt::ShiftModifier) << "K";
+            QTest::addRow("%s: Alt+5", control) << control << int(Qt::Key_5) << alt << "5";
+            QTest::addRow("%s: Ctrl+Alt+5", control) << control << int(Qt::Key_5) << ctrlAlt << "5";
+            QTest::addRow("%s: Ctrl+Shift+1", control)
+                << control << int(Qt::Key_Exclam) << (Qt::ControlModifier | Qt::ShiftModifier)
+                << "!";
+            QTest::addRow("%s: Meta+S", control) << control << int(Qt::Key_S) << meta << "s";
+        }
+        for (const char* control :
+             {"MaskEditK1", "MaskEditK2", "MaskEditL", "MaskEditA", "MaskEditR"}) {
+            QTest::addRow("%s: Alt+5", control) << control << int(Qt::Key_5) << alt << "5";
+            QTest::addRow("%s: Ctrl+Alt+5", control) << control << int(Qt::Key_5) << ctrlAlt << "5";
+            QTest::addRow("%s: Meta+5", control) << control << int(Qt::Key_5) << meta << "5";
+            QTest::addRow("%s: Alt+comma", control) << control << int(Qt::Key_Comma) << alt << ",";
+        }
+        QTest::newRow("MaskEditR: Alt+minus") << "MaskEditR" << int(Qt::Key_Minus) << alt << "-";
+        QTest::newRow("MaskEditR: Alt+plus") << "MaskEditR" << int(Qt::Key_Plus) << alt << "+";
+        // The closed eye box picks the entry that begins with a typed letter.
+        QTest::newRow("ComboBox1: Alt+O") << "ComboBox1" << int(Qt::Key_O) << alt << "o";
+        QTest::newRow("ComboBox1: Meta+O") << "ComboBox1" << int(Qt::Key_O) << meta << "o";
+        QTest::newRow("ComboBox1: Alt+Shift+O")
+            << "ComboBox1" << int(Qt::Key_O) << (alt | Qt::ShiftModifier) << "O";
+    }
+
+    void commandKeysTypeNothing() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        TForm1& w = *window_;
+        QTest::keyClicks(w.Edit1, "Keys");
+        ClickCalc();
+        QWidget* target = ControlNamed(control);
+        target->setFocus(Qt::TabFocusReason);
+        const QStringList before = InputTexts();
+
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), text, modifiers);
+
+        QCOMPARE(InputTexts(), before);
+        QCOMPARE(w.Edit1->text(), QStringLiteral("Keys"));
+        // No change reached the results.
+        QCOMPARE(w.LabelP->Caption(), std::string("22,00"));
+        QCOMPARE(w.Memo1->Line(3), std::string("22,50  -0,40"));
+    }
+
+    // AltGr is no command: on X11 it reports itself as the group switch, not as Ctrl or
+    // Alt, and types the characters of the layout's third level, such as @ and the euro
+    // sign on a German keyboard.
+    void altGrTypesItsCharacter_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        const QString euro = QStringLiteral("\u20AC");
+        QTest::newRow("Edit1: AltGr+Q gives @") << QStringLiteral("Edit1") << int(Qt::Key_At)
+                                                << QStringLiteral("@") << QStringLiteral("Keys@");
+        QTest::newRow("Edit1: AltGr+E gives the euro sign")
+            << QStringLiteral("Edit1") << int(Qt::Key_unknown) << euro
+            << QStringLiteral("Keys") + euro;
+        QTest::newRow("Memo1: AltGr+Q gives @") << QStringLiteral("Memo1") << int(Qt::Key_At)
+                                                << QStringLiteral("@") << QStringLiteral("@");
+    }
+
+    void altGrTypesItsCharacter() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        TForm1& w = *window_;
+        QTest::keyClicks(w.Edit1, "Keys");
+        QWidget* target = ControlNamed(control);
+        target->setFocus(Qt::TabFocusReason);
+
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), text, Qt::GroupSwitchModifier);
+
+        QFETCH(QString, typed);
+        const QString shown =
+            target == w.Memo1 ? QString::fromStdString(w.Memo1->Line(0)) : w.Edit1->text();
+        QCOMPARE(shown, typed);
+    }
+
+    // The editing shortcuts of each field work as before.
+    void editingShortcutsKeepWorking_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("clipboardBefore");
+        QTest::addColumn<QTestEventList>("events");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clipboardAfter");
+
+        QTestEventList selectAllCopy;
+        selectAllCopy.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        selectAllCopy.addKeyClick(Qt::Key_C, Qt::ControlModifier);
+        QTestEventList selectAllCut;
+        selectAllCut.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        selectAllCut.addKeyClick(Qt::Key_X, Qt::ControlModifier);
+        QTestEventList cutUndo = selectAllCut;
+        cutUndo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+        QTestEventList selectAllPaste;
+        selectAllPaste.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        selectAllPaste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+        QTestEventList shiftInsertPaste;
+        shiftInsertPaste.addKeyClick(Qt::Key_End);
+        shiftInsertPaste.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
+        QTestEventList wordBack;
+        wordBack.addKeyClick(Qt::Key_End);
+        wordBack.addKeyClick(Qt::Key_Backspace, Qt::ControlModifier);
+
+        const auto row = [](const char* name, const char* control, const char* clipboardBefore,
+                            const QTestEventList& events, const char* text,
+                            const char* clipboardAfter) {
+            QTest::newRow(name) << QString::fromLatin1(control)
+                                << QString::fromLatin1(clipboardBefore) << events
+                                << QString::fromLatin1(text) << QString::fromLatin1(clipboardAfter);
+        };
+        row("Edit1: Ctrl+A, Ctrl+C copies", "Edit1", "old", selectAllCopy, "Keys Ivanov",
+            "Keys Ivanov");
+        row("Edit1: Ctrl+A, Ctrl+X cuts", "Edit1", "old", selectAllCut, "", "Keys Ivanov");
+        row("Edit1: Ctrl+Z undoes the cut", "Edit1", "old", cutUndo, "Keys Ivanov", "Keys Ivanov");
+        row("Edit1: Ctrl+A, Ctrl+V pastes", "Edit1", "Petrov", selectAllPaste, "Petrov", "Petrov");
+        row("Edit1: Shift+Insert pastes", "Edit1", "a", shiftInsertPaste, "Keys Ivanova", "a");
+        row("Edit1: Ctrl+Backspace deletes a word", "Edit1", "old", wordBack, "Keys ", "old");
+        row("Memo1: Ctrl+A, Ctrl+C copies", "Memo1", "old", selectAllCopy, "x\n\n\n\n\n",
+            "x\n\n\n\n\n");
+        row("Memo1: Ctrl+A, Ctrl+X cuts", "Memo1", "old", selectAllCut, "", "x\n\n\n\n\n");
+        row("Memo1: Ctrl+A, Ctrl+V pastes", "Memo1", "y", selectAllPaste, "y", "y");
+        row("MaskEditK1: Ctrl+A, Ctrl+C copies", "MaskEditK1", "old", selectAllCopy, "43,00",
+            "43,00");
+        row("MaskEditK1: Ctrl+A, Ctrl+X cuts", "MaskEditK1", "old", selectAllCut, "  ,  ", "43,00");
+        row("MaskEditA: Ctrl+A, Ctrl+V pastes", "MaskEditA", "117,5", selectAllPaste, "117,5 ",
+            "117,5");
+    }
+
+    void editingShortcutsKeepWorking() {
+        QFETCH(QString, control);
+        QFETCH(QString, clipboardBefore);
+        QFETCH(QTestEventList, events);
+        TForm1& w = *window_;
+        QTest::keyClicks(w.Edit1, "Keys Ivanov");
+        w.Memo1->setPlainText(QStringLiteral("x\n\n\n\n\n"));
+        QGuiApplication::clipboard()->setText(clipboardBefore);
+        QWidget* target = ControlNamed(control);
+        target->setFocus(Qt::TabFocusReason);
+
+        events.simulate(target);
+
+        QFETCH(QString, text);
+        QFETCH(QString, clipboardAfter);
+        QCOMPARE(ControlText(target), text);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
     }
 
     void failingCalcReportsAndChangesNothing_data() {
