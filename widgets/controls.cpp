@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -118,10 +119,21 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 TComboBox::TComboBox(QWidget* parent)
-    : QComboBox(parent) {}
+    : QComboBox(parent) {
+    // Qt's combo box takes the focus from the wheel too (Qt::WheelFocus).
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 void TComboBox::keyPressEvent(QKeyEvent* event) {
     HandleKeyTypingNoCommand(event, [this](QKeyEvent* key) { QComboBox::keyPressEvent(key); });
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore(); // Qt hands it on to the parent, which may scroll
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 TMemo::TMemo(QWidget* parent)

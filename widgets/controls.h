@@ -67,13 +67,16 @@ protected:
 };
 
 // A closed list to pick one entry from. Typing the beginning of an entry picks it, but not
-// with Ctrl, Alt or Meta held.
+// with Ctrl, Alt or Meta held. The wheel steps through the entries only while the list has
+// the focus, and never gives it the focus: a wheel turned to scroll past it, or over it by
+// chance while another field is being edited, must not change the choice.
 class TComboBox : public QComboBox {
 public:
     explicit TComboBox(QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 // A multi-line text whose lines are the logical lines of the text: a line that wraps on

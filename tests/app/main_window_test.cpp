@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <map>
 #include <memory>
@@ -454,6 +455,49 @@ private Q_SLOTS:
         QFETCH(QString, clipboardAfter);
         QCOMPARE(ControlText(target), text);
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
+    }
+
+    // One notch of the wheel over the closed eye box picks the other eye only while the box
+    // has the focus. Otherwise the box leaves the event unaccepted, so that Qt hands it on
+    // to the window behind, and the results stand.
+    void wheelOverTheEyeBox_data() {
+        QTest::addColumn<bool>("eyeBoxFocused");
+        QTest::addColumn<int>("notch");
+        QTest::addColumn<QString>("eye");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("name field focused, wheel down") << false << -120 << "OD" << false;
+        QTest::newRow("name field focused, wheel up") << false << 120 << "OD" << false;
+        QTest::newRow("eye box focused, wheel down") << true << -120 << "OS" << true;
+        QTest::newRow("eye box focused, wheel up at the first eye") << true << 120 << "OD" << true;
+    }
+
+    void wheelOverTheEyeBox() {
+        QFETCH(bool, eyeBoxFocused);
+        QFETCH(int, notch);
+        TForm1& w = *window_;
+        ClickCalc();
+        QWidget* focused = eyeBoxFocused ? static_cast<QWidget*>(w.ComboBox1) : w.Edit1;
+        focused->setFocus(Qt::TabFocusReason);
+        const QPointF centre = w.ComboBox1->rect().center();
+        QWheelEvent wheel(centre, w.ComboBox1->mapToGlobal(centre), QPoint(), QPoint(0, notch),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+
+        QApplication::sendEvent(w.ComboBox1, &wheel);
+
+        QFETCH(QString, eye);
+        QFETCH(bool, accepted);
+        QCOMPARE(w.ComboBox1->currentText(), eye);
+        QCOMPARE(wheel.isAccepted(), accepted);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        if (eye == QStringLiteral("OD")) {
+            QCOMPARE(w.LabelP->Caption(), std::string("22,00"));
+        }
+    }
+
+    // Qt gives the focus to a control under the wheel when its policy asks for it; the eye
+    // box takes it by Tab and by a click only.
+    void wheelGivesTheEyeBoxNoFocus() {
+        QCOMPARE(window_->ComboBox1->focusPolicy(), Qt::StrongFocus);
     }
 
     void failingCalcReportsAndChangesNothing_data() {
