@@ -11,7 +11,6 @@
 #include "services/web_address.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QEvent>
 #include <QFile>
 #include <QPixmap>
@@ -240,13 +239,6 @@ void TForm1::Button3Click(QObject* /*sender*/) {
 
 namespace {
 
-std::chrono::year_month_day Today() {
-    const QDate today = QDate::currentDate();
-    return std::chrono::year_month_day{std::chrono::year{today.year()},
-                                       std::chrono::month{static_cast<unsigned>(today.month())},
-                                       std::chrono::day{static_cast<unsigned>(today.day())}};
-}
-
 std::filesystem::path ExecutablePath() {
     return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
@@ -262,7 +254,7 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
                                MaskEditL->Text(),
                                MaskEditA->Text(),
                                Memo1->Line(3)};
-    SaveResultsRecord(texts, Today(), settings_, ResultsFile(ExecutablePath()));
+    SaveResultsRecord(texts, today_(), settings_, ResultsFile(ExecutablePath()));
 }
 
 // Print: the client area on white, without the buttons, the picture and the link.

@@ -5,6 +5,7 @@
 
 #include "base/regional_settings.h"
 #include "calc/lens_power.h"
+#include "services/local_date.h"
 #include "widgets/controls.h"
 #include "widgets/mask_edit.h"
 
@@ -15,6 +16,8 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace kelvorin {
@@ -76,6 +79,11 @@ public:
     // The values of the last calculation.
     const CalculationState& State() const { return state_; }
 
+    // Where each save reads the date it writes: the local date unless replaced, as tests do
+    // to pin it.
+    using DateSource = std::function<std::chrono::year_month_day()>;
+    void SetDateSource(DateSource today) { today_ = std::move(today); }
+
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -93,6 +101,7 @@ private:
     QWidget* clientArea_;
     RegionalSettings settings_;
     CalculationState state_{};
+    DateSource today_ = LocalDate;
 };
 
 // The window, set as its construction begins so that code reaching the window through it

@@ -7,7 +7,6 @@
 #include "services/web_address.h"
 
 #include <QClipboard>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -638,12 +637,27 @@ private Q_SLOTS:
         QVERIFY(errors_.empty());
     }
 
+    // The date of a save is the one the window's clock gives at that moment; the test pins
+    // it, so that no save here depends on the day or the time it runs.
+    void saveAppendsTheCaseBesideTheProgram_data() {
+        using namespace std::chrono;
+        QTest::addColumn<year_month_day>("date");
+        QTest::addColumn<QByteArray>("dateText");
+        QTest::newRow("14 December 2025")
+            << year_month_day{2025y, December, 14d} << QByteArray("14.12.2025");
+        QTest::newRow("29 February 2028")
+            << year_month_day{2028y, February, 29d} << QByteArray("29.02.2028");
+    }
+
     void saveAppendsTheCaseBesideTheProgram() {
+        QFETCH(std::chrono::year_month_day, date);
+        QFETCH(QByteArray, dateText);
         const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
         QFile::remove(results);
         RegionalSettings settings = CommaSettings();
         settings.ShortDatePattern = "dd.MM.yyyy";
         window_->SetRegionalSettings(settings);
+        window_->SetDateSource([date] { return date; });
         QTest::keyClicks(window_->Edit1, "Ivanov");
         ClickCalc();
         QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
@@ -653,14 +667,37 @@ private Q_SLOTS:
         QVERIFY(errors_.empty());
         QFile file(results);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray date = QDate::currentDate().toString("dd.MM.yyyy").toLatin1();
         QCOMPARE(file.readAll(),
-                 date +
+                 dateText +
                      "  Ivanov                     OD  K1=43,00  K2=43,00  L=23,00  A=118,20"
                      "  IOL: 22,50  -0,40\r\n" +
-                     date +
+                     dateText +
                      "  Ivanov                     OS  K1=43,00  K2=43,00  L=23,00  "
                      "A=118,20  IOL:   \r\n");
+        file.remove();
+    }
+
+    // The clock is read at each save, not once: a save after midnight takes the new date.
+    void eachSaveReadsTheClock() {
+        using namespace std::chrono;
+        const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
+        QFile::remove(results);
+        RegionalSettings settings = CommaSettings();
+        settings.ShortDatePattern = "dd.MM.yyyy";
+        window_->SetRegionalSettings(settings);
+        year_month_day today{2025y, December, 31d};
+        window_->SetDateSource([&today] { return today; });
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        today = year_month_day{2026y, January, 1d};
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+
+        QVERIFY(errors_.empty());
+        QFile file(results);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith("31.12.2025  "));
+        QVERIFY(lines[1].startsWith("01.01.2026  "));
         file.remove();
     }
 
