@@ -103,6 +103,7 @@ void TForm1::CreateControls() {
     CreateLabels();
     CreateInputs();
     CreateButtons();
+    NameControlsForScreenReaders();
 }
 
 // Labels stack in the order made: the result labels over the captions they sit in.
@@ -176,6 +177,36 @@ void TForm1::CreateButtons() {
     BitBtn2 = MakeButton(Panel1, {96, 8, 80, 25}, "Save", "save.bmp");
     BitBtn3 = MakeButton(Panel1, {312, 8, 80, 25}, "Exit", "exit.bmp");
     BitBtn4 = MakeButton(Panel1, {184, 8, 80, 25}, "Print", "print.bmp");
+}
+
+namespace {
+
+// The words of a caption before its run of blanks, without the unit behind them:
+// "AXL Length              (mm)" gives "AXL Length".
+QString CaptionWords(const TLabel* caption) {
+    const QString text = QString::fromStdString(caption->Caption());
+    const qsizetype run = text.indexOf(QStringLiteral("  "));
+    return (run < 0 ? text : text.left(run)).trimmed();
+}
+
+} // namespace
+
+// A screen reader names each input by the caption beside it and each result by the
+// caption it stands in; the buttons and the link are named by their own texts. Nothing
+// shown changes.
+void TForm1::NameControlsForScreenReaders() {
+    const std::pair<QWidget*, const TLabel*> inputs[] = {
+        {Edit1, Label12},    {ComboBox1, Label14}, {MaskEditK1, Label1}, {MaskEditK2, Label2},
+        {MaskEditL, Label3}, {MaskEditA, Label4},  {MaskEditR, Label5}};
+    for (const auto& [input, caption] : inputs) {
+        input->setAccessibleName(CaptionWords(caption));
+    }
+    LabelP->SetValueName(CaptionWords(Label10));
+    LabelI->SetValueName(CaptionWords(Label11));
+    Memo1->setAccessibleName(QStringLiteral("Lens table"));
+    Image1->setAccessibleName(QStringLiteral("Kelvorin logo"));
+    Label15->setAccessibleDescription(
+        QStringLiteral("Opens the maker's web page in the web browser"));
 }
 
 // Name, eye, the five fields, then the buttons Calc, Save, Print, Exit, and round again.

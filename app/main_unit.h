@@ -93,6 +93,7 @@ private:
     void CreateLabels();
     void CreateInputs();
     void CreateButtons();
+    void NameControlsForScreenReaders();
     void SetTabOrder();
     void WireEvents();
     std::array<std::string, 5> FieldTexts() const;

@@ -1,7 +1,9 @@
 #include "widgets/controls.h"
 
+#include "widgets/accessible_controls.h"
 #include "widgets/command_keys.h"
 
+#include <QAccessible>
 #include <QBitmap>
 #include <QFontMetricsF>
 #include <QImage>
@@ -21,12 +23,23 @@ TLabel::TLabel(QWidget* parent, const std::string& caption)
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFocusPolicy(Qt::NoFocus);
+    InstallAccessibleControls();
     SetCaption(caption);
 }
 
 void TLabel::SetCaption(const std::string& caption) {
+    const QString previous = text();
     setText(QString::fromStdString(caption));
     resize(static_cast<int>(std::ceil(CaptionWidth())), height());
+    // Qt announces a new caption as a new name, but not once the label has a name of its own.
+    if (!accessibleName().isEmpty() && text() != previous) {
+        QAccessibleValueChangeEvent changed(this, text().trimmed());
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void TLabel::SetValueName(const QString& name) {
+    setAccessibleName(name);
 }
 
 std::string TLabel::Caption() const {
@@ -122,6 +135,7 @@ TComboBox::TComboBox(QWidget* parent)
     : QComboBox(parent) {
     // Qt's combo box takes the focus from the wheel too (Qt::WheelFocus).
     setFocusPolicy(Qt::StrongFocus);
+    InstallAccessibleControls();
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event) {

@@ -15,10 +15,15 @@ namespace kelvorin {
 // A caption on the window's background. Its width follows the caption, the left edge
 // staying put; an empty caption is measured as one blank.
 class TLabel : public QLabel {
+    Q_OBJECT
 public:
     TLabel(QWidget* parent, const std::string& caption);
     void SetCaption(const std::string& caption);
     std::string Caption() const;
+
+    // Makes the label one that shows a value, such as a result: screen readers name it by
+    // `name` and read its caption as the value. A label without one reads as its caption.
+    void SetValueName(const QString& name);
 
     // Widens (or narrows) every blank of the caption until the caption is this wide, in
     // pixels; the caption's text stays as it is.
@@ -71,6 +76,7 @@ protected:
 // the focus, and never gives it the focus: a wheel turned to scroll past it, or over it by
 // chance while another field is being edited, must not change the choice.
 class TComboBox : public QComboBox {
+    Q_OBJECT
 public:
     explicit TComboBox(QWidget* parent);
 

@@ -6,6 +6,8 @@
 #include "services/application.h"
 #include "services/web_address.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -497,6 +499,118 @@ private Q_SLOTS:
     // box takes it by Tab and by a click only.
     void wheelGivesTheEyeBoxNoFocus() {
         QCOMPARE(window_->ComboBox1->focusPolicy(), Qt::StrongFocus);
+    }
+
+    // What a screen reader finds on the window after Calc: each input named by its caption
+    // (its words, without the blanks and the unit), the results named by their captions
+    // with the number as their value, and the other controls named by what they are.
+    void screenReadersFindEveryControlNamed_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("description");
+        const auto row = [](const char* control, QAccessible::Role role, const char* name,
+                            const QString& value, const char* description = "") {
+            QTest::addRow("%s: %s", control, name)
+                << QString::fromLatin1(control) << int(role) << QString::fromLatin1(name) << value
+                << QString::fromLatin1(description);
+        };
+        const QAccessible::Role field = QAccessible::EditableText;
+        row("Edit1", field, "Patient Name", "Ivanov");
+        row("ComboBox1", QAccessible::ComboBox, "EYE", "OD");
+        row("MaskEditK1", field, "K1", "43,00");
+        row("MaskEditK2", field, "K2", "43,00");
+        row("MaskEditL", field, "AXL Length", "23,00");
+        row("MaskEditA", field, "A-Constant", "118,20");
+        row("MaskEditR", field, "Desired Refraction", "-0,5 ");
+        row("LabelP", QAccessible::StaticText, "Emmetropic IOL", "22,00");
+        row("LabelI", QAccessible::StaticText, "Target IOL", "22,63");
+        row("Memo1", field, "Lens table",
+            "IOL    Refr\n21,50  +0,40\n22,00  +0,00\n22,50  -0,40\n23,00  -0,80\n"
+            "23,50  -1,20");
+        row("Image1", QAccessible::Graphic, "Kelvorin logo", "");
+        row("Label15", QAccessible::Link, kMakerWebAddress, "",
+            "Opens the maker's web page in the web browser");
+        row("BitBtn1", QAccessible::Button, "Calc", "");
+        row("BitBtn2", QAccessible::Button, "Save", "");
+        row("BitBtn4", QAccessible::Button, "Print", "");
+        row("BitBtn3", QAccessible::Button, "Exit", "");
+    }
+
+    void screenReadersFindEveryControlNamed() {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, description);
+        QTest::keyClicks(window_->Edit1, "Ivanov");
+        ClickCalc();
+
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(ControlNamed(control));
+
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), name);
+        QCOMPARE(reader->text(QAccessible::Value), value);
+        QCOMPARE(reader->text(QAccessible::Description), description);
+        QCOMPARE(int(reader->role()), role);
+    }
+
+    // The captions stay plain static text, named by what they show.
+    void captionsReadAsTheyShow() {
+        QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(window_->Label3);
+        QVERIFY(caption);
+        QCOMPARE(caption->role(), QAccessible::StaticText);
+        QCOMPARE(caption->text(QAccessible::Name),
+                 QString::fromStdString(window_->Label3->Caption()));
+        QCOMPARE(caption->text(QAccessible::Value), QString());
+    }
+
+    // A result's value follows what the label shows: nothing before Calc, the number after
+    // it, nothing again once a change has blanked it.
+    void resultValuesFollowTheLabels() {
+        TForm1& w = *window_;
+        QAccessibleInterface* emmetropic = QAccessible::queryAccessibleInterface(w.LabelP);
+        QAccessibleInterface* target = QAccessible::queryAccessibleInterface(w.LabelI);
+        QVERIFY(emmetropic && target);
+        QCOMPARE(emmetropic->text(QAccessible::Value), QString());
+        ClickCalc();
+        QCOMPARE(emmetropic->text(QAccessible::Value), QStringLiteral("22,00"));
+        QCOMPARE(target->text(QAccessible::Value), QStringLiteral("22,63"));
+        QTest::keyClicks(w.Edit1, "I");
+        QCOMPARE(emmetropic->text(QAccessible::Value), QString());
+        QCOMPARE(target->text(QAccessible::Value), QString());
+        QCOMPARE(target->text(QAccessible::Name), QStringLiteral("Target IOL"));
+    }
+
+    // The eye box's list is its child, and a screen reader opens and closes it by the
+    // box's action, as Qt's own combo box offers.
+    void eyeBoxOpensItsListForAScreenReader() {
+        TForm1& w = *window_;
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.ComboBox1);
+        QVERIFY(box && box->actionInterface());
+        QCOMPARE(box->childCount(), 1);
+        QCOMPARE(box->child(0)->object(), w.ComboBox1->view());
+        QCOMPARE(box->indexOfChild(box->child(0)), 0);
+
+        box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QVERIFY(w.ComboBox1->view()->isVisible());
+        box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QVERIFY(!w.ComboBox1->view()->isVisible());
+        QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("OD"));
+    }
+
+    // A screen reader follows the link by its press action, as a click would.
+    void linkFollowedByAScreenReaderOpensTheMakersPage() {
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(window_->Label15);
+        QVERIFY(link);
+        QAccessibleActionInterface* actions = link->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        actions->doAction(QAccessibleActionInterface::pressAction());
+
+        QCOMPARE(openedAddresses_, std::vector<std::string>{kMakerWebAddress});
     }
 
     void failingCalcReportsAndChangesNothing_data() {
