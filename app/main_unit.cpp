@@ -11,7 +11,6 @@
 #include "services/web_address.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QEvent>
 #include <QFile>
 #include <QPixmap>
@@ -104,6 +103,7 @@ void TForm1::CreateControls() {
     CreateLabels();
     CreateInputs();
     CreateButtons();
+    NameControlsForScreenReaders();
 }
 
 // Labels stack in the order made: the result labels over the captions they sit in.
@@ -146,7 +146,7 @@ void TForm1::CreateInputs() {
     MaskEditA = MakeMaskEdit(client, {168, 264, 60, 28}, kAConstantMask, "118,20");
     MaskEditR = MakeMaskEdit(client, {168, 296, 60, 28}, kRefractionMask, "-0,5 ");
 
-    Edit1 = new QLineEdit(client);
+    Edit1 = new TEdit(client);
     Edit1->setFont(FieldFont());
     Edit1->setGeometry(168, 104, 241, 28);
 
@@ -158,7 +158,7 @@ void TForm1::CreateInputs() {
     // Clicking puts the caret in the lens table; Tab never enters it.
     Memo1->setFocusPolicy(Qt::ClickFocus);
 
-    ComboBox1 = new QComboBox(client);
+    ComboBox1 = new TComboBox(client);
     ComboBox1->setFont(FieldFont());
     ComboBox1->setGeometry(168, 136, 60, 28);
     ComboBox1->addItems({QStringLiteral("OD"), QStringLiteral("OS")});
@@ -177,6 +177,36 @@ void TForm1::CreateButtons() {
     BitBtn2 = MakeButton(Panel1, {96, 8, 80, 25}, "Save", "save.bmp");
     BitBtn3 = MakeButton(Panel1, {312, 8, 80, 25}, "Exit", "exit.bmp");
     BitBtn4 = MakeButton(Panel1, {184, 8, 80, 25}, "Print", "print.bmp");
+}
+
+namespace {
+
+// The words of a caption before its run of blanks, without the unit behind them:
+// "AXL Length              (mm)" gives "AXL Length".
+QString CaptionWords(const TLabel* caption) {
+    const QString text = QString::fromStdString(caption->Caption());
+    const qsizetype run = text.indexOf(QStringLiteral("  "));
+    return (run < 0 ? text : text.left(run)).trimmed();
+}
+
+} // namespace
+
+// A screen reader names each input by the caption beside it and each result by the
+// caption it stands in; the buttons and the link are named by their own texts. Nothing
+// shown changes.
+void TForm1::NameControlsForScreenReaders() {
+    const std::pair<QWidget*, const TLabel*> inputs[] = {
+        {Edit1, Label12},    {ComboBox1, Label14}, {MaskEditK1, Label1}, {MaskEditK2, Label2},
+        {MaskEditL, Label3}, {MaskEditA, Label4},  {MaskEditR, Label5}};
+    for (const auto& [input, caption] : inputs) {
+        input->setAccessibleName(CaptionWords(caption));
+    }
+    LabelP->SetValueName(CaptionWords(Label10));
+    LabelI->SetValueName(CaptionWords(Label11));
+    Memo1->setAccessibleName(QStringLiteral("Lens table"));
+    Image1->setAccessibleName(QStringLiteral("Kelvorin logo"));
+    Label15->setAccessibleDescription(
+        QStringLiteral("Opens the maker's web page in the web browser"));
 }
 
 // Name, eye, the five fields, then the buttons Calc, Save, Print, Exit, and round again.
@@ -240,13 +270,6 @@ void TForm1::Button3Click(QObject* /*sender*/) {
 
 namespace {
 
-std::chrono::year_month_day Today() {
-    const QDate today = QDate::currentDate();
-    return std::chrono::year_month_day{std::chrono::year{today.year()},
-                                       std::chrono::month{static_cast<unsigned>(today.month())},
-                                       std::chrono::day{static_cast<unsigned>(today.day())}};
-}
-
 std::filesystem::path ExecutablePath() {
     return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
@@ -262,7 +285,7 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
                                MaskEditL->Text(),
                                MaskEditA->Text(),
                                Memo1->Line(3)};
-    SaveResultsRecord(texts, Today(), settings_, ResultsFile(ExecutablePath()));
+    SaveResultsRecord(texts, today_(), settings_, ResultsFile(ExecutablePath()));
 }
 
 // Print: the client area on white, without the buttons, the picture and the link.

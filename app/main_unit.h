@@ -5,6 +5,7 @@
 
 #include "base/regional_settings.h"
 #include "calc/lens_power.h"
+#include "services/local_date.h"
 #include "widgets/controls.h"
 #include "widgets/mask_edit.h"
 
@@ -15,6 +16,8 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace kelvorin {
@@ -42,12 +45,12 @@ public:
     TLabel* Label5;
     TLabel* Label10;
     TLabel* Label11;
-    QLineEdit* Edit1;
+    TEdit* Edit1;
     TLabel* Label12;
     TLabel* Label13;
     TMemo* Memo1;
     TLabel* Label14;
-    QComboBox* ComboBox1;
+    TComboBox* ComboBox1;
     QLabel* Image1;
     QFrame* Panel1;
     TBitBtn* BitBtn1;
@@ -76,6 +79,11 @@ public:
     // The values of the last calculation.
     const CalculationState& State() const { return state_; }
 
+    // Where each save reads the date it writes: the local date unless replaced, as tests do
+    // to pin it.
+    using DateSource = std::function<std::chrono::year_month_day()>;
+    void SetDateSource(DateSource today) { today_ = std::move(today); }
+
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +93,7 @@ private:
     void CreateLabels();
     void CreateInputs();
     void CreateButtons();
+    void NameControlsForScreenReaders();
     void SetTabOrder();
     void WireEvents();
     std::array<std::string, 5> FieldTexts() const;
@@ -93,6 +102,7 @@ private:
     QWidget* clientArea_;
     RegionalSettings settings_;
     CalculationState state_{};
+    DateSource today_ = LocalDate;
 };
 
 // The window, set as its construction begins so that code reaching the window through it

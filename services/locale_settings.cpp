@@ -15,10 +15,13 @@ char DecimalSeparatorOf(const QLocale& locale) {
     return static_cast<char>(separator.at(0).unicode());
 }
 
-// The first character of the pattern that is neither a letter nor a quote.
+// The first character of the pattern that is neither a letter, a quote nor an invisible
+// format character. Right-to-left patterns put marks such as U+200F beside the separator
+// ("d\u200F/M\u200F/yyyy") to keep the digits in order; the mark is no separator, and it
+// stays in the pattern, where the date text writes it as it stands.
 std::string DateSeparatorOf(const QString& pattern) {
     for (const QChar c : pattern) {
-        if (!c.isLetter() && c != u'\'' && c != u'"') {
+        if (!c.isLetter() && c != u'\'' && c != u'"' && c.category() != QChar::Other_Format) {
             return QString(c).toStdString();
         }
     }

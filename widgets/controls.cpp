@@ -1,5 +1,9 @@
 #include "widgets/controls.h"
 
+#include "widgets/accessible_controls.h"
+#include "widgets/command_keys.h"
+
+#include <QAccessible>
 #include <QBitmap>
 #include <QFontMetricsF>
 #include <QImage>
@@ -8,6 +12,7 @@
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -18,12 +23,23 @@ TLabel::TLabel(QWidget* parent, const std::string& caption)
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFocusPolicy(Qt::NoFocus);
+    InstallAccessibleControls();
     SetCaption(caption);
 }
 
 void TLabel::SetCaption(const std::string& caption) {
+    const QString previous = text();
     setText(QString::fromStdString(caption));
     resize(static_cast<int>(std::ceil(CaptionWidth())), height());
+    // Qt announces a new caption as a new name, but not once the label has a name of its own.
+    if (!accessibleName().isEmpty() && text() != previous) {
+        QAccessibleValueChangeEvent changed(this, text().trimmed());
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void TLabel::SetValueName(const QString& name) {
+    setAccessibleName(name);
 }
 
 std::string TLabel::Caption() const {
@@ -108,6 +124,32 @@ TBitBtn::TBitBtn(QWidget* parent, const QString& caption, const QString& glyphFi
     setFocusPolicy(Qt::StrongFocus);
 }
 
+TEdit::TEdit(QWidget* parent)
+    : QLineEdit(parent) {}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    HandleKeyTypingNoCommand(event, [this](QKeyEvent* key) { QLineEdit::keyPressEvent(key); });
+}
+
+TComboBox::TComboBox(QWidget* parent)
+    : QComboBox(parent) {
+    // Qt's combo box takes the focus from the wheel too (Qt::WheelFocus).
+    setFocusPolicy(Qt::StrongFocus);
+    InstallAccessibleControls();
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+    HandleKeyTypingNoCommand(event, [this](QKeyEvent* key) { QComboBox::keyPressEvent(key); });
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore(); // Qt hands it on to the parent, which may scroll
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
 TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -134,6 +176,10 @@ void TMemo::SetLine(int index, const std::string& text) {
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(QString::fromStdString(text));
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    HandleKeyTypingNoCommand(event, [this](QKeyEvent* key) { QPlainTextEdit::keyPressEvent(key); });
 }
 
 } // namespace kelvorin

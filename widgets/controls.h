@@ -2,7 +2,9 @@
 
 // The window's own control classes: thin Qt widgets with the behaviour the window needs.
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -13,10 +15,15 @@ namespace kelvorin {
 // A caption on the window's background. Its width follows the caption, the left edge
 // staying put; an empty caption is measured as one blank.
 class TLabel : public QLabel {
+    Q_OBJECT
 public:
     TLabel(QWidget* parent, const std::string& caption);
     void SetCaption(const std::string& caption);
     std::string Caption() const;
+
+    // Makes the label one that shows a value, such as a result: screen readers name it by
+    // `name` and read its caption as the value. A label without one reads as its caption.
+    void SetValueName(const QString& name);
 
     // Widens (or narrows) every blank of the caption until the caption is this wide, in
     // pixels; the caption's text stays as it is.
@@ -54,6 +61,30 @@ public:
     TBitBtn(QWidget* parent, const QString& caption, const QString& glyphFile);
 };
 
+// A one-line text field. A key pressed with Ctrl, Alt or Meta types nothing; the field's
+// editing shortcuts work as in any line edit.
+class TEdit : public QLineEdit {
+public:
+    explicit TEdit(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A closed list to pick one entry from. Typing the beginning of an entry picks it, but not
+// with Ctrl, Alt or Meta held. The wheel steps through the entries only while the list has
+// the focus, and never gives it the focus: a wheel turned to scroll past it, or over it by
+// chance while another field is being edited, must not change the choice.
+class TComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TComboBox(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+};
+
 // A multi-line text whose lines are the logical lines of the text: a line that wraps on
 // screen still counts as one.
 class TMemo : public QPlainTextEdit {
@@ -64,6 +95,10 @@ public:
     std::string Line(int index) const;
     // Replaces the line's text; a line the memo does not have is not written.
     void SetLine(int index, const std::string& text);
+
+protected:
+    // A key pressed with Ctrl, Alt or Meta types nothing.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace kelvorin

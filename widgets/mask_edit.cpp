@@ -1,5 +1,7 @@
 #include "widgets/mask_edit.h"
 
+#include "widgets/command_keys.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -137,8 +139,7 @@ bool TMaskEdit::HandleMovementKey(QKeyEvent* event) {
 
 bool TMaskEdit::HandleTypedText(QKeyEvent* event) {
     const QString text = event->text();
-    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (text.isEmpty() || (event->modifiers() & commands) ||
+    if (text.isEmpty() || !TypesText(*event) ||
         !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })) {
         return false;
     }

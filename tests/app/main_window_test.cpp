@@ -6,13 +6,16 @@
 #include "services/application.h"
 #include "services/web_address.h"
 
-#include <QDate>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <map>
 #include <memory>
@@ -70,6 +73,30 @@ private:
             {"Panel1", w.Panel1},         {"BitBtn1", w.BitBtn1},       {"BitBtn2", w.BitBtn2},
             {"BitBtn3", w.BitBtn3},       {"Label15", w.Label15},       {"BitBtn4", w.BitBtn4}};
         return controls.at(name);
+    }
+
+    // The texts of the inputs and the lens table, in the window's order.
+    QStringList InputTexts() const {
+        const TForm1& w = *window_;
+        return {w.Edit1->text(),
+                w.ComboBox1->currentText(),
+                QString::fromStdString(w.MaskEditK1->Text()),
+                QString::fromStdString(w.MaskEditK2->Text()),
+                QString::fromStdString(w.MaskEditL->Text()),
+                QString::fromStdString(w.MaskEditA->Text()),
+                QString::fromStdString(w.MaskEditR->Text()),
+                w.Memo1->toPlainText()};
+    }
+
+    QString ControlText(QWidget* control) const {
+        const TForm1& w = *window_;
+        if (control == w.Memo1) {
+            return w.Memo1->toPlainText();
+        }
+        if (control == w.Edit1) {
+            return w.Edit1->text();
+        }
+        return QString::fromStdString(static_cast<TMaskEdit*>(control)->Text());
     }
 
 private Q_SLOTS:
@@ -265,6 +292,328 @@ private Q_SLOTS:
         QCOMPARE(window_->LabelP->Caption(), std::string("22,00"));
     }
 
+    // Ctrl, Alt or Meta make a key a command, never text: Alt+C in the name field must not
+    // turn "Keys" into "Keysc", a name that Save would then write. The texts are what X11 sends:
+    // Alt leaves a letter's text as it is; Ctrl turns a letter into a control character
+    // but leaves a digit or a sign.
+    void commandKeysTypeNothing_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        const Qt::KeyboardModifiers alt = Qt::AltModifier;
+        const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+        const Qt::KeyboardModifiers meta = Qt::MetaModifier;
+        for (const char* control : {"Edit1", "Memo1"}) {
+            QTest::addRow("%s: Alt+C", control) << control << int(Qt::Key_C) << alt << "c";
+            QTest::addRow("%s: Alt+S", control) << control << int(Qt::Key_S) << alt << "s";
+            QTest::addRow("%s: Alt+E", control) << control << int(Qt::Key_E) << alt << "e";
+            QTest::addRow("%s: Alt+Shift+K", control)
+                << control << int(Qt::Key_K) << (alt | Qt::ShiftModifier) << "K";
+            QTest::addRow("%s: Alt+5", control) << control << int(Qt::Key_5) << alt << "5";
+            QTest::addRow("%s: Ctrl+Alt+5", control) << control << int(Qt::Key_5) << ctrlAlt << "5";
+            QTest::addRow("%s: Ctrl+Shift+1", control)
+                << control << int(Qt::Key_Exclam) << (Qt::ControlModifier | Qt::ShiftModifier)
+                << "!";
+            QTest::addRow("%s: Meta+S", control) << control << int(Qt::Key_S) << meta << "s";
+        }
+        for (const char* control :
+             {"MaskEditK1", "MaskEditK2", "MaskEditL", "MaskEditA", "MaskEditR"}) {
+            QTest::addRow("%s: Alt+5", control) << control << int(Qt::Key_5) << alt << "5";
+            QTest::addRow("%s: Ctrl+Alt+5", control) << control << int(Qt::Key_5) << ctrlAlt << "5";
+            QTest::addRow("%s: Meta+5", control) << control << int(Qt::Key_5) << meta << "5";
+            QTest::addRow("%s: Alt+comma", control) << control << int(Qt::Key_Comma) << alt << ",";
+        }
+        QTest::newRow("MaskEditR: Alt+minus") << "MaskEditR" << int(Qt::Key_Minus) << alt << "-";
+        QTest::newRow("MaskEditR: Alt+plus") << "MaskEditR" << int(Qt::Key_Plus) << alt << "+";
+        // The closed eye box picks the entry that begins with a typed letter.
+        QTest::newRow("ComboBox1: Alt+O") << "ComboBox1" << int(Qt::Key_O) << alt << "o";
+        QTest::newRow("ComboBox1: Meta+O") << "ComboBox1" << int(Qt::Key_O) << meta << "o";
+        QTest::newRow("ComboBox1: Alt+Shift+O")
+            << "ComboBox1" << int(Qt::Key_O) << (alt | Qt::ShiftModifier) << "O";
+    }
+
+    void commandKeysTypeNothing() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        TForm1& w = *window_;
+        QTest::keyClicks(w.Edit1, "Keys");
+        ClickCalc();
+        QWidget* target = ControlNamed(control);
+        target->setFocus(Qt::TabFocusReason);
+        const QStringList before = InputTexts();
+
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), text, modifiers);
+
+        QCOMPARE(InputTexts(), before);
+        QCOMPARE(w.Edit1->text(), QStringLiteral("Keys"));
+        // No change reached the results.
+        QCOMPARE(w.LabelP->Caption(), std::string("22,00"));
+        QCOMPARE(w.Memo1->Line(3), std::string("22,50  -0,40"));
+    }
+
+    // AltGr is no command: on X11 it reports itself as the group switch, not as Ctrl or
+    // Alt, and types the characters of the layout's third level, such as @ and the euro
+    // sign on a German keyboard.
+    void altGrTypesItsCharacter_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        const QString euro = QStringLiteral("\u20AC");
+        QTest::newRow("Edit1: AltGr+Q gives @") << QStringLiteral("Edit1") << int(Qt::Key_At)
+                                                << QStringLiteral("@") << QStringLiteral("Keys@");
+        QTest::newRow("Edit1: AltGr+E gives the euro sign")
+            << QStringLiteral("Edit1") << int(Qt::Key_unknown) << euro
+            << QStringLiteral("Keys") + euro;
+        QTest::newRow("Memo1: AltGr+Q gives @") << QStringLiteral("Memo1") << int(Qt::Key_At)
+                                                << QStringLiteral("@") << QStringLiteral("@");
+    }
+
+    void altGrTypesItsCharacter() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        TForm1& w = *window_;
+        QTest::keyClicks(w.Edit1, "Keys");
+        QWidget* target = ControlNamed(control);
+        target->setFocus(Qt::TabFocusReason);
+
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), text, Qt::GroupSwitchModifier);
+
+        QFETCH(QString, typed);
+        const QString shown =
+            target == w.Memo1 ? QString::fromStdString(w.Memo1->Line(0)) : w.Edit1->text();
+        QCOMPARE(shown, typed);
+    }
+
+    // The editing shortcuts of each field work as before.
+    void editingShortcutsKeepWorking_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("clipboardBefore");
+        QTest::addColumn<QTestEventList>("events");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clipboardAfter");
+
+        QTestEventList selectAllCopy;
+        selectAllCopy.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        selectAllCopy.addKeyClick(Qt::Key_C, Qt::ControlModifier);
+        QTestEventList selectAllCut;
+        selectAllCut.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        selectAllCut.addKeyClick(Qt::Key_X, Qt::ControlModifier);
+        QTestEventList cutUndo = selectAllCut;
+        cutUndo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+        QTestEventList selectAllPaste;
+        selectAllPaste.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        selectAllPaste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+        QTestEventList shiftInsertPaste;
+        shiftInsertPaste.addKeyClick(Qt::Key_End);
+        shiftInsertPaste.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
+        QTestEventList wordBack;
+        wordBack.addKeyClick(Qt::Key_End);
+        wordBack.addKeyClick(Qt::Key_Backspace, Qt::ControlModifier);
+
+        const auto row = [](const char* name, const char* control, const char* clipboardBefore,
+                            const QTestEventList& events, const char* text,
+                            const char* clipboardAfter) {
+            QTest::newRow(name) << QString::fromLatin1(control)
+                                << QString::fromLatin1(clipboardBefore) << events
+                                << QString::fromLatin1(text) << QString::fromLatin1(clipboardAfter);
+        };
+        row("Edit1: Ctrl+A, Ctrl+C copies", "Edit1", "old", selectAllCopy, "Keys Ivanov",
+            "Keys Ivanov");
+        row("Edit1: Ctrl+A, Ctrl+X cuts", "Edit1", "old", selectAllCut, "", "Keys Ivanov");
+        row("Edit1: Ctrl+Z undoes the cut", "Edit1", "old", cutUndo, "Keys Ivanov", "Keys Ivanov");
+        row("Edit1: Ctrl+A, Ctrl+V pastes", "Edit1", "Petrov", selectAllPaste, "Petrov", "Petrov");
+        row("Edit1: Shift+Insert pastes", "Edit1", "a", shiftInsertPaste, "Keys Ivanova", "a");
+        row("Edit1: Ctrl+Backspace deletes a word", "Edit1", "old", wordBack, "Keys ", "old");
+        row("Memo1: Ctrl+A, Ctrl+C copies", "Memo1", "old", selectAllCopy, "x\n\n\n\n\n",
+            "x\n\n\n\n\n");
+        row("Memo1: Ctrl+A, Ctrl+X cuts", "Memo1", "old", selectAllCut, "", "x\n\n\n\n\n");
+        row("Memo1: Ctrl+A, Ctrl+V pastes", "Memo1", "y", selectAllPaste, "y", "y");
+        row("MaskEditK1: Ctrl+A, Ctrl+C copies", "MaskEditK1", "old", selectAllCopy, "43,00",
+            "43,00");
+        row("MaskEditK1: Ctrl+A, Ctrl+X cuts", "MaskEditK1", "old", selectAllCut, "  ,  ", "43,00");
+        row("MaskEditA: Ctrl+A, Ctrl+V pastes", "MaskEditA", "117,5", selectAllPaste, "117,5 ",
+            "117,5");
+    }
+
+    void editingShortcutsKeepWorking() {
+        QFETCH(QString, control);
+        QFETCH(QString, clipboardBefore);
+        QFETCH(QTestEventList, events);
+        TForm1& w = *window_;
+        QTest::keyClicks(w.Edit1, "Keys Ivanov");
+        w.Memo1->setPlainText(QStringLiteral("x\n\n\n\n\n"));
+        QGuiApplication::clipboard()->setText(clipboardBefore);
+        QWidget* target = ControlNamed(control);
+        target->setFocus(Qt::TabFocusReason);
+
+        events.simulate(target);
+
+        QFETCH(QString, text);
+        QFETCH(QString, clipboardAfter);
+        QCOMPARE(ControlText(target), text);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
+    }
+
+    // One notch of the wheel over the closed eye box picks the other eye only while the box
+    // has the focus. Otherwise the box leaves the event unaccepted, so that Qt hands it on
+    // to the window behind, and the results stand.
+    void wheelOverTheEyeBox_data() {
+        QTest::addColumn<bool>("eyeBoxFocused");
+        QTest::addColumn<int>("notch");
+        QTest::addColumn<QString>("eye");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("name field focused, wheel down") << false << -120 << "OD" << false;
+        QTest::newRow("name field focused, wheel up") << false << 120 << "OD" << false;
+        QTest::newRow("eye box focused, wheel down") << true << -120 << "OS" << true;
+        QTest::newRow("eye box focused, wheel up at the first eye") << true << 120 << "OD" << true;
+    }
+
+    void wheelOverTheEyeBox() {
+        QFETCH(bool, eyeBoxFocused);
+        QFETCH(int, notch);
+        TForm1& w = *window_;
+        ClickCalc();
+        QWidget* focused = eyeBoxFocused ? static_cast<QWidget*>(w.ComboBox1) : w.Edit1;
+        focused->setFocus(Qt::TabFocusReason);
+        const QPointF centre = w.ComboBox1->rect().center();
+        QWheelEvent wheel(centre, w.ComboBox1->mapToGlobal(centre), QPoint(), QPoint(0, notch),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+
+        QApplication::sendEvent(w.ComboBox1, &wheel);
+
+        QFETCH(QString, eye);
+        QFETCH(bool, accepted);
+        QCOMPARE(w.ComboBox1->currentText(), eye);
+        QCOMPARE(wheel.isAccepted(), accepted);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        if (eye == QStringLiteral("OD")) {
+            QCOMPARE(w.LabelP->Caption(), std::string("22,00"));
+        }
+    }
+
+    // Qt gives the focus to a control under the wheel when its policy asks for it; the eye
+    // box takes it by Tab and by a click only.
+    void wheelGivesTheEyeBoxNoFocus() {
+        QCOMPARE(window_->ComboBox1->focusPolicy(), Qt::StrongFocus);
+    }
+
+    // What a screen reader finds on the window after Calc: each input named by its caption
+    // (its words, without the blanks and the unit), the results named by their captions
+    // with the number as their value, and the other controls named by what they are.
+    void screenReadersFindEveryControlNamed_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("description");
+        const auto row = [](const char* control, QAccessible::Role role, const char* name,
+                            const QString& value, const char* description = "") {
+            QTest::addRow("%s: %s", control, name)
+                << QString::fromLatin1(control) << int(role) << QString::fromLatin1(name) << value
+                << QString::fromLatin1(description);
+        };
+        const QAccessible::Role field = QAccessible::EditableText;
+        row("Edit1", field, "Patient Name", "Ivanov");
+        row("ComboBox1", QAccessible::ComboBox, "EYE", "OD");
+        row("MaskEditK1", field, "K1", "43,00");
+        row("MaskEditK2", field, "K2", "43,00");
+        row("MaskEditL", field, "AXL Length", "23,00");
+        row("MaskEditA", field, "A-Constant", "118,20");
+        row("MaskEditR", field, "Desired Refraction", "-0,5 ");
+        row("LabelP", QAccessible::StaticText, "Emmetropic IOL", "22,00");
+        row("LabelI", QAccessible::StaticText, "Target IOL", "22,63");
+        row("Memo1", field, "Lens table",
+            "IOL    Refr\n21,50  +0,40\n22,00  +0,00\n22,50  -0,40\n23,00  -0,80\n"
+            "23,50  -1,20");
+        row("Image1", QAccessible::Graphic, "Kelvorin logo", "");
+        row("Label15", QAccessible::Link, kMakerWebAddress, "",
+            "Opens the maker's web page in the web browser");
+        row("BitBtn1", QAccessible::Button, "Calc", "");
+        row("BitBtn2", QAccessible::Button, "Save", "");
+        row("BitBtn4", QAccessible::Button, "Print", "");
+        row("BitBtn3", QAccessible::Button, "Exit", "");
+    }
+
+    void screenReadersFindEveryControlNamed() {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, description);
+        QTest::keyClicks(window_->Edit1, "Ivanov");
+        ClickCalc();
+
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(ControlNamed(control));
+
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), name);
+        QCOMPARE(reader->text(QAccessible::Value), value);
+        QCOMPARE(reader->text(QAccessible::Description), description);
+        QCOMPARE(int(reader->role()), role);
+    }
+
+    // The captions stay plain static text, named by what they show.
+    void captionsReadAsTheyShow() {
+        QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(window_->Label3);
+        QVERIFY(caption);
+        QCOMPARE(caption->role(), QAccessible::StaticText);
+        QCOMPARE(caption->text(QAccessible::Name),
+                 QString::fromStdString(window_->Label3->Caption()));
+        QCOMPARE(caption->text(QAccessible::Value), QString());
+    }
+
+    // A result's value follows what the label shows: nothing before Calc, the number after
+    // it, nothing again once a change has blanked it.
+    void resultValuesFollowTheLabels() {
+        TForm1& w = *window_;
+        QAccessibleInterface* emmetropic = QAccessible::queryAccessibleInterface(w.LabelP);
+        QAccessibleInterface* target = QAccessible::queryAccessibleInterface(w.LabelI);
+        QVERIFY(emmetropic && target);
+        QCOMPARE(emmetropic->text(QAccessible::Value), QString());
+        ClickCalc();
+        QCOMPARE(emmetropic->text(QAccessible::Value), QStringLiteral("22,00"));
+        QCOMPARE(target->text(QAccessible::Value), QStringLiteral("22,63"));
+        QTest::keyClicks(w.Edit1, "I");
+        QCOMPARE(emmetropic->text(QAccessible::Value), QString());
+        QCOMPARE(target->text(QAccessible::Value), QString());
+        QCOMPARE(target->text(QAccessible::Name), QStringLiteral("Target IOL"));
+    }
+
+    // The eye box's list is its child, and a screen reader opens and closes it by the
+    // box's action, as Qt's own combo box offers.
+    void eyeBoxOpensItsListForAScreenReader() {
+        TForm1& w = *window_;
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.ComboBox1);
+        QVERIFY(box && box->actionInterface());
+        QCOMPARE(box->childCount(), 1);
+        QCOMPARE(box->child(0)->object(), w.ComboBox1->view());
+        QCOMPARE(box->indexOfChild(box->child(0)), 0);
+
+        box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QVERIFY(w.ComboBox1->view()->isVisible());
+        box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QVERIFY(!w.ComboBox1->view()->isVisible());
+        QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("OD"));
+    }
+
+    // A screen reader follows the link by its press action, as a click would.
+    void linkFollowedByAScreenReaderOpensTheMakersPage() {
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(window_->Label15);
+        QVERIFY(link);
+        QAccessibleActionInterface* actions = link->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        actions->doAction(QAccessibleActionInterface::pressAction());
+
+        QCOMPARE(openedAddresses_, std::vector<std::string>{kMakerWebAddress});
+    }
+
     void failingCalcReportsAndChangesNothing_data() {
         QTest::addColumn<char>("separator");
         QTest::addColumn<std::string>("k1");
@@ -403,12 +752,27 @@ private Q_SLOTS:
         QVERIFY(errors_.empty());
     }
 
+    // The date of a save is the one the window's clock gives at that moment; the test pins
+    // it, so that no save here depends on the day or the time it runs.
+    void saveAppendsTheCaseBesideTheProgram_data() {
+        using namespace std::chrono;
+        QTest::addColumn<year_month_day>("date");
+        QTest::addColumn<QByteArray>("dateText");
+        QTest::newRow("14 December 2025")
+            << year_month_day{2025y, December, 14d} << QByteArray("14.12.2025");
+        QTest::newRow("29 February 2028")
+            << year_month_day{2028y, February, 29d} << QByteArray("29.02.2028");
+    }
+
     void saveAppendsTheCaseBesideTheProgram() {
+        QFETCH(std::chrono::year_month_day, date);
+        QFETCH(QByteArray, dateText);
         const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
         QFile::remove(results);
         RegionalSettings settings = CommaSettings();
         settings.ShortDatePattern = "dd.MM.yyyy";
         window_->SetRegionalSettings(settings);
+        window_->SetDateSource([date] { return date; });
         QTest::keyClicks(window_->Edit1, "Ivanov");
         ClickCalc();
         QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
@@ -418,14 +782,37 @@ private Q_SLOTS:
         QVERIFY(errors_.empty());
         QFile file(results);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray date = QDate::currentDate().toString("dd.MM.yyyy").toLatin1();
         QCOMPARE(file.readAll(),
-                 date +
+                 dateText +
                      "  Ivanov                     OD  K1=43,00  K2=43,00  L=23,00  A=118,20"
                      "  IOL: 22,50  -0,40\r\n" +
-                     date +
+                     dateText +
                      "  Ivanov                     OS  K1=43,00  K2=43,00  L=23,00  "
                      "A=118,20  IOL:   \r\n");
+        file.remove();
+    }
+
+    // The clock is read at each save, not once: a save after midnight takes the new date.
+    void eachSaveReadsTheClock() {
+        using namespace std::chrono;
+        const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
+        QFile::remove(results);
+        RegionalSettings settings = CommaSettings();
+        settings.ShortDatePattern = "dd.MM.yyyy";
+        window_->SetRegionalSettings(settings);
+        year_month_day today{2025y, December, 31d};
+        window_->SetDateSource([&today] { return today; });
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        today = year_month_day{2026y, January, 1d};
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+
+        QVERIFY(errors_.empty());
+        QFile file(results);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith("31.12.2025  "));
+        QVERIFY(lines[1].startsWith("01.01.2026  "));
         file.remove();
     }
 
