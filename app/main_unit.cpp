@@ -1,5 +1,6 @@
 #include "app/main_unit.h"
 
+#include "app/artwork.h"
 #include "app/print_window.h"
 #include "app/window_fonts.h"
 #include "calc/result_texts.h"
@@ -14,7 +15,6 @@
 #include <QDate>
 #include <QEvent>
 #include <QFile>
-#include <QPixmap>
 #include <QResizeEvent>
 
 namespace kelvorin {
@@ -60,9 +60,8 @@ TMaskEdit* MakeMaskEdit(QWidget* parent, QRect bounds, const char* mask, const c
     return field;
 }
 
-TBitBtn* MakeButton(QWidget* parent, QRect bounds, const char* caption, const char* glyph) {
-    auto* button = new TBitBtn(parent, QString::fromLatin1(caption),
-                               QStringLiteral(":/kelvorin/%1").arg(QLatin1String(glyph)));
+TBitBtn* MakeButton(QWidget* parent, QRect bounds, const char* caption, const QImage& glyphs) {
+    auto* button = new TBitBtn(parent, QString::fromLatin1(caption), glyphs);
     button->setFont(LabelFont());
     button->setGeometry(bounds);
     return button;
@@ -127,7 +126,7 @@ void TForm1::CreateLabels() {
     Image1 = new QLabel(client);
     Image1->setGeometry(8, 8, 120, 60);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/kelvorin/picture.jpg")));
+    Image1->setPixmap(Picture());
 
     Label15 = new TLinkLabel(client, "");
     Label15->setFont(LinkFont());
@@ -173,10 +172,10 @@ void TForm1::CreateButtons() {
     Panel1->setGeometry(8, 456, 401, 41);
     Panel1->setFocusPolicy(Qt::NoFocus);
 
-    BitBtn1 = MakeButton(Panel1, {8, 8, 80, 25}, "Calc", "calc.bmp");
-    BitBtn2 = MakeButton(Panel1, {96, 8, 80, 25}, "Save", "save.bmp");
-    BitBtn3 = MakeButton(Panel1, {312, 8, 80, 25}, "Exit", "exit.bmp");
-    BitBtn4 = MakeButton(Panel1, {184, 8, 80, 25}, "Print", "print.bmp");
+    BitBtn1 = MakeButton(Panel1, {8, 8, 80, 25}, "Calc", CalcGlyphs());
+    BitBtn2 = MakeButton(Panel1, {96, 8, 80, 25}, "Save", SaveGlyphs());
+    BitBtn3 = MakeButton(Panel1, {312, 8, 80, 25}, "Exit", ExitGlyphs());
+    BitBtn4 = MakeButton(Panel1, {184, 8, 80, 25}, "Print", PrintGlyphs());
 }
 
 // Name, eye, the five fields, then the buttons Calc, Save, Print, Exit, and round again.

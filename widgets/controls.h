@@ -2,6 +2,7 @@
 
 // The window's own control classes: thin Qt widgets with the behaviour the window needs.
 
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,12 +47,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// A button with a glyph left of its caption. The glyph file holds two 16 x 16 images side
+// A button with a glyph left of its caption. The glyph bitmap holds two 16 x 16 images side
 // by side, the enabled one on the left; its lower-left pixel's colour is transparent.
 // Space presses it, and so does Enter while it has the focus.
 class TBitBtn : public QPushButton {
 public:
-    TBitBtn(QWidget* parent, const QString& caption, const QString& glyphFile);
+    TBitBtn(QWidget* parent, const QString& caption, const QImage& glyphs);
 };
 
 // A multi-line text whose lines are the logical lines of the text: a line that wraps on
