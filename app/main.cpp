@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     kelvorin::TApplication application(argc, argv);
     kelvorin::InstallFontSubstitutes();
     // Everything the window shows is drawn in its own faces; no other face is loaded.
-    kelvorin::TApplication::setFont(kelvorin::WindowFont());
+    kelvorin::SetApplicationFonts();
     application.setWindowIcon(kelvorin::ApplicationIcon());
 
     kelvorin::TForm1 window;

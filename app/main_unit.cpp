@@ -83,6 +83,11 @@ TForm1::TForm1(QWidget* parent)
     scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->setGeometry(rect());
     clientArea_ = new QWidget;
+    // The window font shows nowhere: every control carries a font of its own. But a new
+    // control measures or lays out its text in its parent's font before it can be given
+    // its own, which would load the window font for nothing; the client area lends them
+    // the fields' font instead, which the window shows anyway.
+    clientArea_->setFont(FieldFont());
     clientArea_->resize(kClientWidth, kClientHeight);
     clientArea_->setAutoFillBackground(true);
     QPalette palette = clientArea_->palette();
