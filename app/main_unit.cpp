@@ -162,8 +162,9 @@ void TForm1::CreateInputs() {
     // Clicking puts the caret in the lens table; Tab never enters it.
     Memo1->setFocusPolicy(Qt::ClickFocus);
 
+    // The eye box takes the fields' font from the client area: a font set on it would build
+    // its drop-down list at once, a whole item view, rather than when it first opens.
     ComboBox1 = new QComboBox(client);
-    ComboBox1->setFont(FieldFont());
     ComboBox1->setGeometry(168, 136, 60, 28);
     ComboBox1->addItems({QStringLiteral("OD"), QStringLiteral("OS")});
     ComboBox1->setCurrentIndex(0);
