@@ -1,12 +1,11 @@
 // Kelvorin: the power of the intraocular lens to implant, by the SRK II formula.
 
+#include "app/artwork.h"
 #include "app/command_line.h"
 #include "app/main_unit.h"
 #include "app/window_fonts.h"
 #include "calc/float_environment.h"
 #include "services/application.h"
-
-#include <QIcon>
 
 #include <iostream>
 
@@ -20,8 +19,8 @@ int main(int argc, char** argv) {
     kelvorin::TApplication application(argc, argv);
     kelvorin::InstallFontSubstitutes();
     // Everything the window shows is drawn in its own faces; no other face is loaded.
-    kelvorin::TApplication::setFont(kelvorin::WindowFont());
-    application.setWindowIcon(QIcon(QStringLiteral(":/kelvorin/kelvorin.ico")));
+    kelvorin::SetApplicationFonts();
+    application.setWindowIcon(kelvorin::ApplicationIcon());
     // Names the menu entry, so that a desktop shows the window under its entry and icon.
     kelvorin::TApplication::setDesktopFileName(QStringLiteral("org.kelvorin.Kelvorin"));
 

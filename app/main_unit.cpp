@@ -1,5 +1,6 @@
 #include "app/main_unit.h"
 
+#include "app/artwork.h"
 #include "app/print_window.h"
 #include "app/window_fonts.h"
 #include "calc/result_texts.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QPixmap>
 #include <QResizeEvent>
 
 namespace kelvorin {
@@ -59,9 +59,8 @@ TMaskEdit* MakeMaskEdit(QWidget* parent, QRect bounds, const char* mask, const c
     return field;
 }
 
-TBitBtn* MakeButton(QWidget* parent, QRect bounds, const char* caption, const char* glyph) {
-    auto* button = new TBitBtn(parent, QString::fromLatin1(caption),
-                               QStringLiteral(":/kelvorin/%1").arg(QLatin1String(glyph)));
+TBitBtn* MakeButton(QWidget* parent, QRect bounds, const char* caption, const QImage& glyphs) {
+    auto* button = new TBitBtn(parent, QString::fromLatin1(caption), glyphs);
     button->setFont(LabelFont());
     button->setGeometry(bounds);
     return button;
@@ -83,6 +82,11 @@ TForm1::TForm1(QWidget* parent)
     scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->setGeometry(rect());
     clientArea_ = new QWidget;
+    // The window font shows nowhere: every control carries a font of its own. But a new
+    // control measures or lays out its text in its parent's font before it can be given
+    // its own, which would load the window font for nothing; the client area lends them
+    // the fields' font instead, which the window shows anyway.
+    clientArea_->setFont(FieldFont());
     clientArea_->resize(kClientWidth, kClientHeight);
     clientArea_->setAutoFillBackground(true);
     QPalette palette = clientArea_->palette();
@@ -127,7 +131,7 @@ void TForm1::CreateLabels() {
     Image1 = new QLabel(client);
     Image1->setGeometry(8, 8, 120, 60);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/kelvorin/picture.jpg")));
+    Image1->setPixmap(Picture());
 
     Label15 = new TLinkLabel(client, "");
     Label15->setFont(LinkFont());
@@ -158,8 +162,9 @@ void TForm1::CreateInputs() {
     // Clicking puts the caret in the lens table; Tab never enters it.
     Memo1->setFocusPolicy(Qt::ClickFocus);
 
+    // The eye box takes the fields' font from the client area: a font set on it would build
+    // its drop-down list at once, a whole item view, rather than when it first opens.
     ComboBox1 = new TComboBox(client);
-    ComboBox1->setFont(FieldFont());
     ComboBox1->setGeometry(168, 136, 60, 28);
     ComboBox1->addItems({QStringLiteral("OD"), QStringLiteral("OS")});
     ComboBox1->setCurrentIndex(0);
@@ -173,10 +178,10 @@ void TForm1::CreateButtons() {
     Panel1->setGeometry(8, 456, 401, 41);
     Panel1->setFocusPolicy(Qt::NoFocus);
 
-    BitBtn1 = MakeButton(Panel1, {8, 8, 80, 25}, "Calc", "calc.bmp");
-    BitBtn2 = MakeButton(Panel1, {96, 8, 80, 25}, "Save", "save.bmp");
-    BitBtn3 = MakeButton(Panel1, {312, 8, 80, 25}, "Exit", "exit.bmp");
-    BitBtn4 = MakeButton(Panel1, {184, 8, 80, 25}, "Print", "print.bmp");
+    BitBtn1 = MakeButton(Panel1, {8, 8, 80, 25}, "Calc", CalcGlyphs());
+    BitBtn2 = MakeButton(Panel1, {96, 8, 80, 25}, "Save", SaveGlyphs());
+    BitBtn3 = MakeButton(Panel1, {312, 8, 80, 25}, "Exit", ExitGlyphs());
+    BitBtn4 = MakeButton(Panel1, {184, 8, 80, 25}, "Print", PrintGlyphs());
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "app/window_fonts.h"
 
+#include <QApplication>
 #include <QString>
 
 namespace kelvorin {
@@ -23,6 +24,11 @@ QFont Font(const QString& face, int pixelHeight, bool bold, bool italic = false)
 void InstallFontSubstitutes() {
     QFont::insertSubstitution(kSansFace, QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(kMonoFace, QStringLiteral("Liberation Mono"));
+}
+
+void SetApplicationFonts() {
+    QApplication::setFont(FieldFont());
+    QApplication::setFont(WindowFont(), "QMessageBox");
 }
 
 QFont WindowFont() {

@@ -11,6 +11,11 @@ namespace kelvorin {
 // Makes "MS Sans Serif" resolve to an installed face; call once before the first font.
 void InstallFontSubstitutes();
 
+// The application's fonts, for what carries no font of its own: the fields' font, since a
+// new line edit lays out its text in the application font before it takes its own, and
+// any other font would be loaded for that alone; the error box keeps the window font.
+void SetApplicationFonts();
+
 QFont WindowFont();  // regular, 11 pixels: the panel and the window itself
 QFont LabelFont();   // bold, 16 pixels: captions and buttons
 QFont FieldFont();   // regular, 16 pixels: the input fields

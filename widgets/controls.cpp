@@ -101,8 +101,7 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
-QIcon GlyphIcon(const QString& glyphFile) {
-    const QImage glyphs(glyphFile);
+QIcon GlyphIcon(const QImage& glyphs) {
     if (glyphs.isNull()) {
         return {};
     }
@@ -114,9 +113,9 @@ QIcon GlyphIcon(const QString& glyphFile) {
 
 } // namespace
 
-TBitBtn::TBitBtn(QWidget* parent, const QString& caption, const QString& glyphFile)
+TBitBtn::TBitBtn(QWidget* parent, const QString& caption, const QImage& glyphs)
     : QPushButton(caption, parent) {
-    setIcon(GlyphIcon(glyphFile));
+    setIcon(GlyphIcon(glyphs));
     setIconSize(QSize(16, 16));
     // Outside a dialog a push button takes Enter only when it is an auto-default button;
     // the window has no default button, so Enter presses just the focused one.

@@ -3,6 +3,7 @@
 // The window's own control classes: thin Qt widgets with the behaviour the window needs.
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,12 +54,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// A button with a glyph left of its caption. The glyph file holds two 16 x 16 images side
+// A button with a glyph left of its caption. The glyph bitmap holds two 16 x 16 images side
 // by side, the enabled one on the left; its lower-left pixel's colour is transparent.
 // Space presses it, and so does Enter while it has the focus.
 class TBitBtn : public QPushButton {
 public:
-    TBitBtn(QWidget* parent, const QString& caption, const QString& glyphFile);
+    TBitBtn(QWidget* parent, const QString& caption, const QImage& glyphs);
 };
 
 // A one-line text field. A key pressed with Ctrl, Alt or Meta types nothing; the field's
