@@ -5,27 +5,36 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace kelvorin {
 
 namespace {
 
 // A caption reads as the text it shows. A label that shows a value has a name of its own
-// (TLabel::SetValueName), and its caption, without the blanks that fill an empty result,
-// is the value.
-class AccessibleLabel : public QAccessibleWidget {
+// (TLabel::SetValueName); its caption, without the blanks that fill an empty result, is
+// then the value and the text that screen readers read, since AT-SPI passes a label's
+// text on only through a text interface.
+class AccessibleLabel : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleLabel(TLabel* label)
         : QAccessibleWidget(label, QAccessible::StaticText) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface && ShowsValue()) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
     QString text(QAccessible::Text kind) const override {
-        const auto* label = static_cast<const TLabel*>(widget());
-        const bool showsValue = !label->accessibleName().isEmpty();
-        if (kind == QAccessible::Name && !showsValue) {
-            return label->text();
+        if (kind == QAccessible::Name && !ShowsValue()) {
+            return Label()->text();
         }
         if (kind == QAccessible::Value) {
-            return showsValue ? label->text().trimmed() : QString();
+            return ShowsValue() ? Value() : QString();
         }
         return QAccessibleWidget::text(kind);
     }
@@ -34,6 +43,61 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.readOnly = true;
         return state;
+    }
+
+    // The value as read-only text without a caret or a selection.
+    QString text(int startOffset, int endOffset) const override {
+        return Value().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Value().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int /*position*/) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+    void removeSelection(int /*selectionIndex*/) override {}
+    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // Where a character of the value stands on the screen, and which one stands at a point.
+    QRect characterRect(int offset) const override {
+        const QString value = Value();
+        if (offset < 0 || offset >= value.size()) {
+            return {};
+        }
+        const QFontMetrics metrics(Label()->font());
+        const QPoint topLeft(Leading() + metrics.horizontalAdvance(value.left(offset)), 0);
+        return {Label()->mapToGlobal(topLeft),
+                QSize(metrics.horizontalAdvance(value.at(offset)), metrics.height())};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QString value = Value();
+        for (int offset = 0; offset < value.size(); ++offset) {
+            if (characterRect(offset).contains(point)) {
+                return offset;
+            }
+        }
+        return -1;
+    }
+
+private:
+    const TLabel* Label() const { return static_cast<const TLabel*>(widget()); }
+    bool ShowsValue() const { return !Label()->accessibleName().isEmpty(); }
+    QString Value() const { return Label()->text().trimmed(); }
+    // The width of the blanks in front of the value.
+    int Leading() const {
+        const QString caption = Label()->text();
+        const qsizetype blanks = caption.indexOf(Value());
+        return QFontMetrics(Label()->font())
+            .horizontalAdvance(caption.left(std::max<qsizetype>(blanks, 0)));
     }
 };
 

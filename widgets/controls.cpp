@@ -31,9 +31,10 @@ void TLabel::SetCaption(const std::string& caption) {
     const QString previous = text();
     setText(QString::fromStdString(caption));
     resize(static_cast<int>(std::ceil(CaptionWidth())), height());
-    // Qt announces a new caption as a new name, but not once the label has a name of its own.
+    // Qt announces a new caption as a new name, but not once the label has a name of its
+    // own: the caption is then the label's text.
     if (!accessibleName().isEmpty() && text() != previous) {
-        QAccessibleValueChangeEvent changed(this, text().trimmed());
+        QAccessibleTextUpdateEvent changed(this, 0, previous.trimmed(), text().trimmed());
         QAccessible::updateAccessibility(&changed);
     }
 }

@@ -562,6 +562,7 @@ private Q_SLOTS:
         QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(window_->Label3);
         QVERIFY(caption);
         QCOMPARE(caption->role(), QAccessible::StaticText);
+        QVERIFY(!caption->textInterface());
         QCOMPARE(caption->text(QAccessible::Name),
                  QString::fromStdString(window_->Label3->Caption()));
         QCOMPARE(caption->text(QAccessible::Value), QString());
@@ -578,6 +579,13 @@ private Q_SLOTS:
         ClickCalc();
         QCOMPARE(emmetropic->text(QAccessible::Value), QStringLiteral("22,00"));
         QCOMPARE(target->text(QAccessible::Value), QStringLiteral("22,63"));
+        // AT-SPI passes a label's text on through its text interface alone.
+        QAccessibleTextInterface* text = target->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("22,63"));
+        const QRect firstDigit = text->characterRect(0);
+        QVERIFY(w.LabelI->rect().contains(w.LabelI->mapFromGlobal(firstDigit.center())));
+        QCOMPARE(text->offsetAtPoint(firstDigit.center()), 0);
         QTest::keyClicks(w.Edit1, "I");
         QCOMPARE(emmetropic->text(QAccessible::Value), QString());
         QCOMPARE(target->text(QAccessible::Value), QString());
