@@ -125,9 +125,4 @@ void CalculateLensPower(CalculationState& state, double k1, double k2, double ax
     RaisePendingFloatError();
 }
 
-void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
-                        double aConstant, double desiredRefraction) {
-    CalculateLensPower(state, k1, k2, axialLength, aConstant, desiredRefraction, ',');
-}
-
 } // namespace kelvorin

@@ -46,9 +46,4 @@ struct CalculationState {
 void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
                         double aConstant, double desiredRefraction, char decimalSeparator);
 
-// The same, with the range message written with a comma, the separator that the window's
-// number fields are made for.
-void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
-                        double aConstant, double desiredRefraction);
-
 } // namespace kelvorin

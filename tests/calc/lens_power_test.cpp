@@ -22,7 +22,7 @@ namespace {
 // and then 53 bits at each formula.
 TEST(CalculateLensPower, DefaultValuesToTheLastBit) {
     CalculationState state;
-    CalculateLensPower(state, 43.0, 43.0, 23.0, 118.2, -0.5);
+    CalculateLensPower(state, 43.0, 43.0, 23.0, 118.2, -0.5, ',');
 
     EXPECT_EQ(state.K1, 43.0);
     EXPECT_EQ(state.K2, 43.0);
@@ -53,7 +53,7 @@ TEST(CalculateLensPower, DefaultValuesToTheLastBit) {
 
 TEST(CalculateLensPower, SecondWorkedExampleToTheLastBit) {
     CalculationState state;
-    CalculateLensPower(state, 44.25, 45.5, 21.37, 118.4, 0.0);
+    CalculateLensPower(state, 44.25, 45.5, 21.37, 118.4, 0.0, ',');
 
     EXPECT_EQ(state.MeanK, 44.875);
     EXPECT_EQ(state.AxialLengthHundredths, 2137);
@@ -80,7 +80,7 @@ TEST(CalculateLensPower, SecondWorkedExampleToTheLastBit) {
 // 0.9 x 45 is exactly 40.5 with the extended 0.9; the double 0.9 would leave 1.9999999999999991.
 TEST(CalculateLensPower, KeratometryFactorIsTheExtendedNineTenths) {
     CalculationState state;
-    CalculateLensPower(state, 45.0, 45.0, 23.0, 100.0, 0.0);
+    CalculateLensPower(state, 45.0, 45.0, 23.0, 100.0, 0.0, ',');
     EXPECT_EQ(state.EmmetropicPower, 2.0);
 }
 
@@ -97,7 +97,7 @@ class AxialLengthBands : public testing::TestWithParam<BandCase> {};
 TEST_P(AxialLengthBands, ChooseTheAConstantCorrectionOnTheRoundedHundredths) {
     const BandCase& c = GetParam();
     CalculationState state;
-    CalculateLensPower(state, 43.0, 43.0, c.axialLength, 118.2, -0.5);
+    CalculateLensPower(state, 43.0, 43.0, c.axialLength, 118.2, -0.5, ',');
     EXPECT_EQ(state.AxialLengthHundredths, c.hundredths);
     EXPECT_EQ(state.AdjustedAConstant, 118.2 + c.aConstantCorrection);
     EXPECT_NEAR(state.EmmetropicPower, c.emmetropicPower, 1e-12);
@@ -132,7 +132,7 @@ class RefractionFactor : public testing::TestWithParam<FactorCase> {};
 
 TEST_P(RefractionFactor, IsOneAndAQuarterOnlyStrictlyAboveFourteen) {
     CalculationState state;
-    CalculateLensPower(state, 0.0, 0.0, 24.0, GetParam().aConstant, -2.0);
+    CalculateLensPower(state, 0.0, 0.0, 24.0, GetParam().aConstant, -2.0, ',');
     EXPECT_EQ(state.RefractionFactor, GetParam().refractionFactor);
     EXPECT_EQ(state.TargetPower, state.EmmetropicPower + 2.0 * GetParam().refractionFactor);
 }
@@ -157,7 +157,7 @@ class CentralLensPower : public testing::TestWithParam<GridCase> {};
 
 TEST_P(CentralLensPower, IsTheTargetOnTheHalfDioptreGrid) {
     CalculationState state;
-    CalculateLensPower(state, 0.0, 0.0, 24.0, 74.0, GetParam().desiredRefraction);
+    CalculateLensPower(state, 0.0, 0.0, 24.0, 74.0, GetParam().desiredRefraction, ',');
     ASSERT_EQ(state.RefractionFactor, 1.0);
     EXPECT_EQ(state.CentralLensPower, GetParam().centralLensPower)
         << "target power " << state.TargetPower;
@@ -201,7 +201,7 @@ TEST_P(CalculationErrors, EndTheCalculationWithTheFirstError) {
     const auto& [k1, k2, axialLength, aConstant, desiredRefraction] = GetParam().inputs;
     CalculationState state;
     try {
-        CalculateLensPower(state, k1, k2, axialLength, aConstant, desiredRefraction);
+        CalculateLensPower(state, k1, k2, axialLength, aConstant, desiredRefraction, ',');
         ADD_FAILURE() << "no error";
     } catch (const EMathError& error) {
         EXPECT_EQ(error.Message(), GetParam().message);
@@ -256,7 +256,7 @@ class AxialLengthOutOfRange : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(AxialLengthOutOfRange, IsRefusedBeforeTheStateChanges) {
     CalculationState state;
-    CalculateLensPower(state, 43.0, 43.0, 23.0, 118.2, -0.5);
+    CalculateLensPower(state, 43.0, 43.0, 23.0, 118.2, -0.5, ',');
     const auto before = AllFields(state);
 
     for (const char separator : {',', '.'}) {
@@ -270,10 +270,6 @@ TEST_P(AxialLengthOutOfRange, IsRefusedBeforeTheStateChanges) {
         }
         EXPECT_EQ(AllFields(state), before);
     }
-    // Without a separator the limits are written with the fields' comma.
-    EXPECT_THROW(CalculateLensPower(state, 44.0, 44.0, GetParam().axialLength, 118.4, 1.0),
-                 ERangeError);
-    EXPECT_EQ(AllFields(state), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
