@@ -30,4 +30,12 @@ std::int64_t TruncateToInt64(long double value) {
     return WholeToInt64(truncl(value));
 }
 
+std::int64_t TruncateToInt64(double value) {
+    // The same bounds: no double lies strictly between -2^63 - 1 and -2^63.
+    if (!(value >= -0x1p63 && value < 0x1p63)) {
+        RaiseFloatError(FloatError::InvalidOperation);
+    }
+    return static_cast<std::int64_t>(value);
+}
+
 } // namespace kelvorin

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -28,9 +29,17 @@ struct ConversionCase {
 
 class IntegerConversion : public testing::TestWithParam<ConversionCase> {};
 
+// A value that a double holds is truncated the same way from the double.
+bool HeldByADouble(long double value) {
+    return static_cast<double>(value) == value || std::isnan(value);
+}
+
 TEST_P(IntegerConversion, RoundsTiesToEvenAndTruncatesTowardZero) {
     EXPECT_EQ(RoundToInt64(GetParam().value), GetParam().rounded);
     EXPECT_EQ(TruncateToInt64(GetParam().value), GetParam().truncated);
+    if (HeldByADouble(GetParam().value)) {
+        EXPECT_EQ(TruncateToInt64(static_cast<double>(GetParam().value)), GetParam().truncated);
+    }
 }
 
 constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
@@ -47,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"NegativeQuarter", -4.25L, -4, -4},
                     ConversionCase{"SmallNegative", -0.4L, 0, 0},
                     ConversionCase{"LowestInteger", -0x1p63L, kLowest, kLowest},
+                    ConversionCase{"LargestDoubleBelowTwoToThe63", 0x1.fffffffffffffp62L,
+                                   kHighest - 1023, kHighest - 1023},
                     ConversionCase{"HighestInteger", 0x1p63L - 1.0L, kHighest, kHighest}),
     CaseName());
 
@@ -60,6 +71,9 @@ class IntegerConversionOutOfRange : public testing::TestWithParam<OutOfRangeCase
 TEST_P(IntegerConversionOutOfRange, IsAnInvalidOperation) {
     EXPECT_THROW(RoundToInt64(GetParam().value), EInvalidOp);
     EXPECT_THROW(TruncateToInt64(GetParam().value), EInvalidOp);
+    if (HeldByADouble(GetParam().value)) {
+        EXPECT_THROW(TruncateToInt64(static_cast<double>(GetParam().value)), EInvalidOp);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IntegerConversionOutOfRange,

@@ -9,6 +9,7 @@
 #include <array>
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ namespace {
 // and then 53 bits at each formula.
 TEST(CalculateLensPower, DefaultValuesToTheLastBit) {
     CalculationState state;
-    CalculateLensPower(state, 43.0, 43.0, 23.0, 118.2, -0.5);
+    CalculateLensPower(state, 43.0, 43.0, 23.0, 118.2, -0.5, ',');
 
     EXPECT_EQ(state.K1, 43.0);
     EXPECT_EQ(state.K2, 43.0);
@@ -53,7 +54,7 @@ TEST(CalculateLensPower, DefaultValuesToTheLastBit) {
 
 TEST(CalculateLensPower, SecondWorkedExampleToTheLastBit) {
     CalculationState state;
-    CalculateLensPower(state, 44.25, 45.5, 21.37, 118.4, 0.0);
+    CalculateLensPower(state, 44.25, 45.5, 21.37, 118.4, 0.0, ',');
 
     EXPECT_EQ(state.MeanK, 44.875);
     EXPECT_EQ(state.AxialLengthHundredths, 2137);
@@ -80,7 +81,7 @@ TEST(CalculateLensPower, SecondWorkedExampleToTheLastBit) {
 // 0.9 x 45 is exactly 40.5 with the extended 0.9; the double 0.9 would leave 1.9999999999999991.
 TEST(CalculateLensPower, KeratometryFactorIsTheExtendedNineTenths) {
     CalculationState state;
-    CalculateLensPower(state, 45.0, 45.0, 23.0, 100.0, 0.0);
+    CalculateLensPower(state, 45.0, 45.0, 23.0, 100.0, 0.0, ',');
     EXPECT_EQ(state.EmmetropicPower, 2.0);
 }
 
@@ -97,7 +98,7 @@ class AxialLengthBands : public testing::TestWithParam<BandCase> {};
 TEST_P(AxialLengthBands, ChooseTheAConstantCorrectionOnTheRoundedHundredths) {
     const BandCase& c = GetParam();
     CalculationState state;
-    CalculateLensPower(state, 43.0, 43.0, c.axialLength, 118.2, -0.5);
+    CalculateLensPower(state, 43.0, 43.0, c.axialLength, 118.2, -0.5, ',');
     EXPECT_EQ(state.AxialLengthHundredths, c.hundredths);
     EXPECT_EQ(state.AdjustedAConstant, 118.2 + c.aConstantCorrection);
     EXPECT_NEAR(state.EmmetropicPower, c.emmetropicPower, 1e-12);
@@ -132,7 +133,7 @@ class RefractionFactor : public testing::TestWithParam<FactorCase> {};
 
 TEST_P(RefractionFactor, IsOneAndAQuarterOnlyStrictlyAboveFourteen) {
     CalculationState state;
-    CalculateLensPower(state, 0.0, 0.0, 24.0, GetParam().aConstant, -2.0);
+    CalculateLensPower(state, 0.0, 0.0, 24.0, GetParam().aConstant, -2.0, ',');
     EXPECT_EQ(state.RefractionFactor, GetParam().refractionFactor);
     EXPECT_EQ(state.TargetPower, state.EmmetropicPower + 2.0 * GetParam().refractionFactor);
 }
@@ -157,7 +158,7 @@ class CentralLensPower : public testing::TestWithParam<GridCase> {};
 
 TEST_P(CentralLensPower, IsTheTargetOnTheHalfDioptreGrid) {
     CalculationState state;
-    CalculateLensPower(state, 0.0, 0.0, 24.0, 74.0, GetParam().desiredRefraction);
+    CalculateLensPower(state, 0.0, 0.0, 24.0, 74.0, GetParam().desiredRefraction, ',');
     ASSERT_EQ(state.RefractionFactor, 1.0);
     EXPECT_EQ(state.CentralLensPower, GetParam().centralLensPower)
         << "target power " << state.TargetPower;
@@ -186,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Fractions, CentralLensPower,
 
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kSignalingNaN = std::numeric_limits<double>::signaling_NaN();
 
 // Inputs that no field can hold, to see the errors reach the caller from the step where they
 // arise, before a later step could raise another.
@@ -201,7 +204,7 @@ TEST_P(CalculationErrors, EndTheCalculationWithTheFirstError) {
     const auto& [k1, k2, axialLength, aConstant, desiredRefraction] = GetParam().inputs;
     CalculationState state;
     try {
-        CalculateLensPower(state, k1, k2, axialLength, aConstant, desiredRefraction);
+        CalculateLensPower(state, k1, k2, axialLength, aConstant, desiredRefraction, ',');
         ADD_FAILURE() << "no error";
     } catch (const EMathError& error) {
         EXPECT_EQ(error.Message(), GetParam().message);
@@ -223,7 +226,51 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CalculationErrors,
                                          ErrorCase{"NotANumberMeetsTheThreshold",
                                                    {std::numeric_limits<double>::quiet_NaN(), 43.0,
                                                     23.0, 118.2, 0.0},
+                                                   "Invalid floating point operation"},
+                                         // Not the invalid operation that would come next.
+                                         ErrorCase{"OverflowBeforeInfiniteRefraction",
+                                                   {-1e308, -1e308, 23.0, 1e308, kInfinity},
+                                                   "Floating point overflow"},
+                                         ErrorCase{"SignalingNotANumber",
+                                                   {kSignalingNaN, 43.0, 23.0, 118.2, 0.0},
+                                                   "Invalid floating point operation"},
+                                         // Infinite without an overflow: the grid refuses it.
+                                         ErrorCase{"InfiniteAConstant",
+                                                   {43.0, 43.0, 23.0, kInfinity, 0.0},
+                                                   "Invalid floating point operation"},
+                                         ErrorCase{"NotANumberRefraction",
+                                                   {43.0, 43.0, 23.0, 118.2, kQuietNaN},
+                                                   "Invalid floating point operation"},
+                                         ErrorCase{"TargetPowerBeyondTheIntegerRange",
+                                                   {0.0, 0.0, 23.0, 1e300, 0.0},
                                                    "Invalid floating point operation"}),
+                         CaseName());
+
+// Operands and results the compiler cannot fold, so that the divisions run and leave their flags.
+volatile double zero = 0.0;
+volatile double sink = 0.0;
+volatile long double extendedZero = 0.0L;
+volatile long double extendedSink = 0.0L;
+
+struct PendingCase {
+    const char* name;
+    std::function<void()> divideByZero; // on one of the two units
+};
+
+class ErrorsPendingFromTheCaller : public testing::TestWithParam<PendingCase> {};
+
+TEST_P(ErrorsPendingFromTheCaller, AreForgotten) {
+    GetParam().divideByZero();
+    ASSERT_NE(fetestexcept(FE_DIVBYZERO), 0);
+    CalculationState state;
+    EXPECT_NO_THROW(CalculateLensPower(state, 43.0, 43.0, 23.0, 118.2, -0.5, ','));
+    EXPECT_EQ(state.CentralLensPower, 22.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, ErrorsPendingFromTheCaller,
+                         testing::Values(PendingCase{"Double", [] { sink = 1.0 / zero; }},
+                                         PendingCase{"Extended",
+                                                     [] { extendedSink = 1.0L / extendedZero; }}),
                          CaseName());
 
 // Every value of the state, to see that a refused calculation changes none.
@@ -256,7 +303,7 @@ class AxialLengthOutOfRange : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(AxialLengthOutOfRange, IsRefusedBeforeTheStateChanges) {
     CalculationState state;
-    CalculateLensPower(state, 43.0, 43.0, 23.0, 118.2, -0.5);
+    CalculateLensPower(state, 43.0, 43.0, 23.0, 118.2, -0.5, ',');
     const auto before = AllFields(state);
 
     for (const char separator : {',', '.'}) {
@@ -270,10 +317,6 @@ TEST_P(AxialLengthOutOfRange, IsRefusedBeforeTheStateChanges) {
         }
         EXPECT_EQ(AllFields(state), before);
     }
-    // Without a separator the limits are written with the fields' comma.
-    EXPECT_THROW(CalculateLensPower(state, 44.0, 44.0, GetParam().axialLength, 118.4, 1.0),
-                 ERangeError);
-    EXPECT_EQ(AllFields(state), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
