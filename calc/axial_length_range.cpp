@@ -3,23 +3,12 @@
 #include "calc/number_text.h"
 #include "platform/errors.h"
 
-#include <math.h> // roundevenl
-
 namespace kelvorin {
 
 namespace {
 
 constexpr long double kShortestHundredths = 1000.0L;
 constexpr long double kLongestHundredths = 4000.0L;
-
-} // namespace
-
-bool IsAxialLengthInRange(double axialLength) {
-    // Compared before any conversion to an integer, so that an absurd length is refused as a
-    // length instead of failing as an invalid operation.
-    const long double hundredths = roundevenl(static_cast<long double>(axialLength) * 100.0L);
-    return hundredths >= kShortestHundredths && hundredths <= kLongestHundredths;
-}
 
 std::string AxialLengthRangeMessage(char decimalSeparator) {
     return "Axial length must be from " +
@@ -28,10 +17,18 @@ std::string AxialLengthRangeMessage(char decimalSeparator) {
            FormatFixed2(static_cast<double>(kLongestHundredths / 100.0L), decimalSeparator) + " mm";
 }
 
-void CheckAxialLengthInRange(double axialLength, char decimalSeparator) {
-    if (!IsAxialLengthInRange(axialLength)) {
+} // namespace
+
+std::int32_t AxialLengthHundredths(double axialLength, char decimalSeparator) {
+    // Rounded as RoundToInt64 rounds (GCC expands roundevenl inline; the library's is slow), and
+    // compared before any conversion to an integer, so that an absurd length is refused as a
+    // length instead of failing as an invalid operation.
+    const long double hundredths =
+        __builtin_roundevenl(static_cast<long double>(axialLength) * 100.0L);
+    if (!(hundredths >= kShortestHundredths && hundredths <= kLongestHundredths)) {
         throw ERangeError(AxialLengthRangeMessage(decimalSeparator));
     }
+    return static_cast<std::int32_t>(hundredths);
 }
 
 } // namespace kelvorin

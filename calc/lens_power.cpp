@@ -83,7 +83,7 @@ void FillLensTable(CalculationState& state) {
 
 void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
                         double aConstant, double desiredRefraction, char decimalSeparator) {
-    CheckAxialLengthInRange(axialLength, decimalSeparator);
+    state.AxialLengthHundredths = AxialLengthHundredths(axialLength, decimalSeparator);
     state.K1 = k1;
     state.K2 = k2;
     state.AxialLength = axialLength;
@@ -96,9 +96,6 @@ void CalculateLensPower(CalculationState& state, double k1, double k2, double ax
     ClearFloatErrors();
     state.MeanK = Stored((Extended(state.K1) + state.K2) / 2.0L);
     RaisePendingFloatError();
-
-    state.AxialLengthHundredths =
-        static_cast<std::int32_t>(RoundToInt64(Extended(state.AxialLength) * 100.0L));
 
     state.AdjustedAConstant =
         Stored(AdjustedAConstant(state.AConstant, state.AxialLengthHundredths));
