@@ -75,7 +75,10 @@ void SetFloatEnvironment() {
 }
 
 void ClearFloatErrors() {
-    ClearAllFlags();
+    // Clearing costs several reads, and the raising flags are nearly always clear already.
+    if ((X87Flags() | SseFlags()) & kRaisingErrors) {
+        ClearAllFlags();
+    }
 }
 
 void RaisePendingFloatError() {

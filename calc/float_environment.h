@@ -18,10 +18,10 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 // it once at start-up, before any conversion or calculation.
 void SetFloatEnvironment();
 
-// Forgets the flags of earlier operations, so that a later RaisePendingFloatError looks only
-// at the operations in between. Out of line on purpose: to the compiler the call is
-// opaque, so results stored to memory before it and operands loaded after it stay on their
-// side of it.
+// Forgets the error flags of earlier operations, so that a later RaisePendingFloatError looks
+// only at the operations in between; silent flags may stay raised. Out of line on purpose: to
+// the compiler the call is opaque, so results stored to memory before it and operands loaded
+// after it stay on their side of it.
 void ClearFloatErrors();
 
 // Raises the error whose flag an operation has set since ClearFloatErrors, if any. When several

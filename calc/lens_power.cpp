@@ -90,22 +90,18 @@ void CalculateLensPower(CalculationState& state, double k1, double k2, double ax
     state.AConstant = aConstant;
     state.DesiredRefraction = desiredRefraction;
 
-    // Each step reads its operands from the state and stores its results there, then raises the
-    // error it raised, if any: the calculation ends at the step where an error arose. The flag
-    // calls are opaque to the compiler, so no formula moves across them.
+    // Operands come from the state and results go there, and the flag calls are opaque to the
+    // compiler, so no formula moves across them. The costly flags are read only where a later step
+    // would turn an error into another: an overflowed emmetropic or target power would meet an
+    // infinite refraction or the grid as an invalid operation. Nothing else can overflow or
+    // divide by zero, and after the grid every operand is finite.
     ClearFloatErrors();
     state.MeanK = Stored((Extended(state.K1) + state.K2) / 2.0L);
-    RaisePendingFloatError();
-
     state.AdjustedAConstant =
         Stored(AdjustedAConstant(state.AConstant, state.AxialLengthHundredths));
-    RaisePendingFloatError();
-
     state.EmmetropicPower =
         Stored(Extended(state.AdjustedAConstant) - kKeratometryFactor * state.MeanK -
                kAxialLengthFactor * state.AxialLength);
-    RaisePendingFloatError();
-
     state.RefractionFactor = state.EmmetropicPower > kHighPowerThreshold
                                  ? kHighPowerRefractionFactor
                                  : kLowPowerRefractionFactor;
@@ -116,10 +112,7 @@ void CalculateLensPower(CalculationState& state, double k1, double k2, double ax
     RaisePendingFloatError();
 
     state.CentralLensPower = Stored(GridPower(state.TargetPower));
-    RaisePendingFloatError();
-
     FillLensTable(state);
-    RaisePendingFloatError();
 }
 
 } // namespace kelvorin

@@ -40,9 +40,9 @@ struct CalculationState {
 //
 // An axial length outside 10.00 to 40.00 mm is refused with ERangeError before the state is
 // touched (see axial_length_range.h); its message writes the limits with decimalSeparator.
-// A floating-point error raises its EMathError and ends the calculation after the step where it
-// arose (the fields of that step hold what it computed); none can arise from values that the
-// window's fields hold.
+// A floating-point error raises its EMathError at the latest when the target power is brought to
+// the grid, and what was computed by then stays in the state; none can arise from values that
+// the window's fields hold.
 void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
                         double aConstant, double desiredRefraction, char decimalSeparator);
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -186,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Fractions, CentralLensPower,
 
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kSignalingNaN = std::numeric_limits<double>::signaling_NaN();
 
 // Inputs that no field can hold, to see the errors reach the caller from the step where they
 // arise, before a later step could raise another.
@@ -223,7 +226,51 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CalculationErrors,
                                          ErrorCase{"NotANumberMeetsTheThreshold",
                                                    {std::numeric_limits<double>::quiet_NaN(), 43.0,
                                                     23.0, 118.2, 0.0},
+                                                   "Invalid floating point operation"},
+                                         // Not the invalid operation that would come next.
+                                         ErrorCase{"OverflowBeforeInfiniteRefraction",
+                                                   {-1e308, -1e308, 23.0, 1e308, kInfinity},
+                                                   "Floating point overflow"},
+                                         ErrorCase{"SignalingNotANumber",
+                                                   {kSignalingNaN, 43.0, 23.0, 118.2, 0.0},
+                                                   "Invalid floating point operation"},
+                                         // Infinite without an overflow: the grid refuses it.
+                                         ErrorCase{"InfiniteAConstant",
+                                                   {43.0, 43.0, 23.0, kInfinity, 0.0},
+                                                   "Invalid floating point operation"},
+                                         ErrorCase{"NotANumberRefraction",
+                                                   {43.0, 43.0, 23.0, 118.2, kQuietNaN},
+                                                   "Invalid floating point operation"},
+                                         ErrorCase{"TargetPowerBeyondTheIntegerRange",
+                                                   {0.0, 0.0, 23.0, 1e300, 0.0},
                                                    "Invalid floating point operation"}),
+                         CaseName());
+
+// Operands and results the compiler cannot fold, so that the divisions run and leave their flags.
+volatile double zero = 0.0;
+volatile double sink = 0.0;
+volatile long double extendedZero = 0.0L;
+volatile long double extendedSink = 0.0L;
+
+struct PendingCase {
+    const char* name;
+    std::function<void()> divideByZero; // on one of the two units
+};
+
+class ErrorsPendingFromTheCaller : public testing::TestWithParam<PendingCase> {};
+
+TEST_P(ErrorsPendingFromTheCaller, AreForgotten) {
+    GetParam().divideByZero();
+    ASSERT_NE(fetestexcept(FE_DIVBYZERO), 0);
+    CalculationState state;
+    EXPECT_NO_THROW(CalculateLensPower(state, 43.0, 43.0, 23.0, 118.2, -0.5, ','));
+    EXPECT_EQ(state.CentralLensPower, 22.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, ErrorsPendingFromTheCaller,
+                         testing::Values(PendingCase{"Double", [] { sink = 1.0 / zero; }},
+                                         PendingCase{"Extended",
+                                                     [] { extendedSink = 1.0L / extendedZero; }}),
                          CaseName());
 
 // Every value of the state, to see that a refused calculation changes none.
