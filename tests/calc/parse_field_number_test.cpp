@@ -121,7 +121,11 @@ constexpr int kRaisingErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 TEST_F(ParseFieldNumberEnvironment, KeepsItsOwnErrorsFromTheCaller) {
     EXPECT_THROW(ParseFieldNumber("1E4999", ','), EConvertError); // overflows inside
-    EXPECT_EQ(ParseFieldNumber("1E-4999", ','), 0.0);             // underflows inside
+    EXPECT_THROW(ParseFieldNumber("1e4999", ','), EConvertError);
+    EXPECT_EQ(ParseFieldNumber("1E-4999", ','), 0.0); // underflows inside
+    EXPECT_EQ(ParseFieldNumber("0E4999", ','), 0.0);  // scaled by the largest powers
+    // Overflows inside without an exponent, by its digits alone.
+    EXPECT_THROW(ParseFieldNumber(std::string(5000, '9'), ','), EConvertError);
     EXPECT_EQ(fetestexcept(kRaisingErrors), 0);
 }
 
@@ -129,6 +133,7 @@ TEST_F(ParseFieldNumberEnvironment, GivesTheCallersPendingFlagsBack) {
     std::feraiseexcept(FE_DIVBYZERO);
     EXPECT_EQ(ParseFieldNumber("43,00", ','), 43.0);
     EXPECT_THROW(ParseFieldNumber("4 ,5 ", ','), EConvertError);
+    EXPECT_THROW(ParseFieldNumber("1E4999", ','), EConvertError); // lowers only its own overflow
     EXPECT_EQ(fetestexcept(kRaisingErrors), FE_DIVBYZERO);
 }
 
