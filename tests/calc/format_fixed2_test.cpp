@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace kelvorin {
 namespace {
@@ -25,6 +27,9 @@ TEST_P(FormatFixed2Writes, UnderEitherSeparator) {
     std::replace(periodText.begin(), periodText.end(), ',', '.');
     EXPECT_EQ(FormatFixed2(c.value, ','), c.commaText);
     EXPECT_EQ(FormatFixed2(c.value, '.'), periodText);
+    // Written into room for exactly the longest text (the sanitizers see any write beyond).
+    std::array<char, kLongestFixed2Text> room;
+    EXPECT_EQ(std::string_view(room.data(), FormatFixed2(c.value, ',', room.data())), c.commaText);
 }
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -62,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"Infinity", kInfinity, "INF"},
                     FormatCase{"MinusInfinity", -kInfinity, "-INF"}),
     CaseName());
+
+INSTANTIATE_TEST_SUITE_P(Edges, FormatFixed2Writes,
+                         testing::Values(FormatCase{
+                             "LongestText", -std::numeric_limits<double>::max(), "-1,798E308"}),
+                         CaseName());
 
 } // namespace
 } // namespace kelvorin
