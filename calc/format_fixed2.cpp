@@ -15,6 +15,9 @@ constexpr int kMostKeptDigits = 4;
 constexpr int kDecimals = 2;
 // From more integer digits than this on, the exponent form is written.
 constexpr int kLargestFixedIntegerDigits = 4;
+// A smaller magnitude, zero included, has at most -3 integer digits and keeps none, not even the
+// one that rounds the second decimal. (The double 1e-3 lies just above 10^-3.)
+constexpr double kSmallestWithKeptDigits = 1e-3;
 
 constexpr std::array<std::uint64_t, 19> kPowersOfTen = [] {
     std::array<std::uint64_t, 19> powers{};
@@ -108,16 +111,13 @@ char* FormatFixed2(double value, char decimalSeparator, char* out) {
     if (std::isinf(value)) {
         return text.Append(value > 0 ? "INF" : "-INF");
     }
-    if (value == 0.0) {
+    if (std::fabs(value) < kSmallestWithKeptDigits) {
         return text.AppendZero(decimalSeparator);
     }
 
     const SignificantDigits significant = EighteenSignificantDigits(std::fabs(value));
     // Two decimals, but never more than four significant digits.
     const int keptCount = std::min(significant.IntegerDigits + kDecimals, kMostKeptDigits);
-    if (keptCount < 0) {
-        return text.AppendZero(decimalSeparator);
-    }
     const KeptDigits kept = KeepDigits(significant, keptCount);
     if (kept.Count == 0) {
         // A negative value that rounds to zero loses its sign.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -68,10 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"MinusInfinity", -kInfinity, "-INF"}),
     CaseName());
 
-INSTANTIATE_TEST_SUITE_P(Edges, FormatFixed2Writes,
-                         testing::Values(FormatCase{
-                             "LongestText", -std::numeric_limits<double>::max(), "-1,798E308"}),
-                         CaseName());
+// Below a thousandth no digit is kept; from it on the digit that rounds the second decimal counts.
+const double kBelowAThousandth = std::nextafter(1e-3, 0.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, FormatFixed2Writes,
+    testing::Values(FormatCase{"AThousandth", 1e-3, "0,00"},
+                    FormatCase{"JustBelowAThousandth", kBelowAThousandth, "0,00"},
+                    FormatCase{"NegativeJustBelowAThousandth", -kBelowAThousandth, "0,00"},
+                    FormatCase{"LongestText", -std::numeric_limits<double>::max(), "-1,798E308"}),
+    CaseName());
 
 } // namespace
 } // namespace kelvorin
