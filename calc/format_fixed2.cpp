@@ -15,6 +15,9 @@ constexpr int kMostKeptDigits = 4;
 constexpr int kDecimals = 2;
 // From more integer digits than this on, the exponent form is written.
 constexpr int kLargestFixedIntegerDigits = 4;
+// A smaller magnitude, zero included, has at most -3 integer digits and keeps none, not even the
+// one that rounds the second decimal. (The double 1e-3 lies just above 10^-3.)
+constexpr double kSmallestWithKeptDigits = 1e-3;
 
 constexpr std::array<std::uint64_t, 19> kPowersOfTen = [] {
     std::array<std::uint64_t, 19> powers{};
@@ -53,35 +56,34 @@ KeptDigits KeepDigits(SignificantDigits significant, int keptCount) {
     return kept;
 }
 
-// The text is put together here and copied into a string once: the longest is "-1,798E308".
-class TextBuffer {
-public:
-    void Append(char character) { chars_[size_++] = character; }
-    void AppendNumber(std::uint64_t number) {
-        size_ = std::to_chars(chars_.data() + size_, chars_.data() + chars_.size(), number).ptr -
-                chars_.data();
+// Writes the text from out on, with room up to end; each call returns the end of the text so far.
+struct TextWriter {
+    char* Append(char character) { return Append({&character, 1}); }
+    char* Append(std::string_view text) { return out = std::copy(text.begin(), text.end(), out); }
+    char* AppendNumber(std::uint64_t value) { return out = std::to_chars(out, end, value).ptr; }
+    char* AppendZero(char decimalSeparator) {
+        const std::array zero = {'0', decimalSeparator, '0', '0'};
+        return Append({zero.data(), zero.size()});
     }
-    std::string Text() const { return {chars_.data(), size_}; }
 
-private:
-    std::array<char, 32> chars_{};
-    std::size_t size_ = 0;
+    char* out;
+    char* end;
 };
 
 // The kept digits, followed by zeros up to the second decimal, make the value in hundredths:
 // its integer part is the integer part of the text ("0" when there is none), and its last two
 // digits are the decimals, leading zeros included.
-void AppendFixedForm(TextBuffer& text, KeptDigits kept, char decimalSeparator) {
+char* AppendFixedForm(TextWriter& text, KeptDigits kept, char decimalSeparator) {
     const int zerosToSecondDecimal = kept.IntegerDigits + kDecimals - kept.Count;
     const std::uint64_t hundredths = kept.Value * kPowersOfTen[zerosToSecondDecimal];
     text.AppendNumber(hundredths / 100);
     text.Append(decimalSeparator);
     text.Append(static_cast<char>('0' + hundredths / 10 % 10));
-    text.Append(static_cast<char>('0' + hundredths % 10));
+    return text.Append(static_cast<char>('0' + hundredths % 10));
 }
 
 // First digit, the separator and the other digits if any, "E", exponent of two digits at least.
-void AppendExponentForm(TextBuffer& text, KeptDigits kept, char decimalSeparator) {
+char* AppendExponentForm(TextWriter& text, KeptDigits kept, char decimalSeparator) {
     std::array<char, kMostKeptDigits> digits{};
     std::to_chars(digits.data(), digits.data() + digits.size(), kept.Value);
     text.Append(digits[0]);
@@ -96,47 +98,44 @@ void AppendExponentForm(TextBuffer& text, KeptDigits kept, char decimalSeparator
     if (exponent < 10) {
         text.Append('0');
     }
-    text.AppendNumber(exponent);
-}
-
-std::string ZeroText(char decimalSeparator) {
-    return {'0', decimalSeparator, '0', '0'};
+    return text.AppendNumber(exponent);
 }
 
 } // namespace
 
-std::string FormatFixed2(double value, char decimalSeparator) {
+char* FormatFixed2(double value, char decimalSeparator, char* out) {
+    TextWriter text{out, out + kLongestFixed2Text};
     if (std::isnan(value)) {
-        return "NAN";
+        return text.Append("NAN");
     }
     if (std::isinf(value)) {
-        return value > 0 ? "INF" : "-INF";
+        return text.Append(value > 0 ? "INF" : "-INF");
     }
-    if (value == 0.0) {
-        return ZeroText(decimalSeparator);
+    if (std::fabs(value) < kSmallestWithKeptDigits) {
+        return text.AppendZero(decimalSeparator);
     }
 
     const SignificantDigits significant = EighteenSignificantDigits(std::fabs(value));
     // Two decimals, but never more than four significant digits.
     const int keptCount = std::min(significant.IntegerDigits + kDecimals, kMostKeptDigits);
-    if (keptCount < 0) {
-        return ZeroText(decimalSeparator);
-    }
     const KeptDigits kept = KeepDigits(significant, keptCount);
     if (kept.Count == 0) {
-        return ZeroText(decimalSeparator); // a negative value that rounds to zero loses its sign
+        // A negative value that rounds to zero loses its sign.
+        return text.AppendZero(decimalSeparator);
     }
 
-    TextBuffer text;
     if (value < 0) {
         text.Append('-');
     }
     if (kept.IntegerDigits > kLargestFixedIntegerDigits) {
-        AppendExponentForm(text, kept, decimalSeparator);
-    } else {
-        AppendFixedForm(text, kept, decimalSeparator);
+        return AppendExponentForm(text, kept, decimalSeparator);
     }
-    return text.Text();
+    return AppendFixedForm(text, kept, decimalSeparator);
+}
+
+std::string FormatFixed2(double value, char decimalSeparator) {
+    std::array<char, kLongestFixed2Text> text;
+    return {text.data(), FormatFixed2(value, decimalSeparator, text.data())};
 }
 
 } // namespace kelvorin

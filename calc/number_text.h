@@ -3,6 +3,7 @@
 // The two conversions between the texts of the window and doubles, with the decimal separator
 // of the regional settings in force. Neither knows a thousands separator.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,10 @@ double ParseFieldNumber(std::string_view text, char decimalSeparator);
 // 10 000 or more; "NAN", "INF", "-INF"; zero, or a value that rounds to zero, without a sign.
 // Never fails; the text holds no blank.
 std::string FormatFixed2(double value, char decimalSeparator);
+
+// The same text written from out on, for a caller that puts several texts together without a
+// string for each; returns its end, at most kLongestFixed2Text characters on ("-1,798E308").
+inline constexpr std::size_t kLongestFixed2Text = 10;
+char* FormatFixed2(double value, char decimalSeparator, char* out);
 
 } // namespace kelvorin

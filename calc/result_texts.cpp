@@ -2,16 +2,21 @@
 
 #include "calc/number_text.h"
 
+#include <algorithm>
+
 namespace kelvorin {
 
 namespace {
 
+// Two numbers and at most three characters between them, put together in place and made a string
+// once.
 std::string LensTableRowText(const LensTableRow& row, char decimalSeparator) {
-    std::string text = FormatFixed2(row.LensPower, decimalSeparator);
+    std::array<char, 2 * kLongestFixed2Text + 3> text;
+    char* end = FormatFixed2(row.LensPower, decimalSeparator, text.data());
     // A negative refraction brings its own minus sign; one that rounds to zero shows none.
-    text += row.PredictedRefraction >= 0.0 ? "  +" : "  ";
-    text += FormatFixed2(row.PredictedRefraction, decimalSeparator);
-    return text;
+    const std::string_view between = row.PredictedRefraction >= 0.0 ? "  +" : "  ";
+    end = std::copy(between.begin(), between.end(), end);
+    return {text.data(), FormatFixed2(row.PredictedRefraction, decimalSeparator, end)};
 }
 
 } // namespace
@@ -26,14 +31,13 @@ ResultTexts CalculateResultTexts(CalculationState& state,
     const auto [k1, k2, axialLength, aConstant, desiredRefraction] = values;
     CalculateLensPower(state, k1, k2, axialLength, aConstant, desiredRefraction, decimalSeparator);
 
-    ResultTexts texts;
-    texts.LabelP = FormatFixed2(state.EmmetropicPower, decimalSeparator);
-    texts.LabelI = FormatFixed2(state.TargetPower, decimalSeparator);
-    texts.Memo[0] = kLensTableHeader;
-    for (std::size_t row = 0; row < state.LensTable.size(); ++row) {
-        texts.Memo[row + 1] = LensTableRowText(state.LensTable[row], decimalSeparator);
-    }
-    return texts;
+    // Each text is made in its place: assigning a short string would copy it once more.
+    const auto row = [&](std::size_t index) {
+        return LensTableRowText(state.LensTable[index], decimalSeparator);
+    };
+    return {FormatFixed2(state.EmmetropicPower, decimalSeparator),
+            FormatFixed2(state.TargetPower, decimalSeparator),
+            {std::string(kLensTableHeader), row(0), row(1), row(2), row(3), row(4)}};
 }
 
 void BlankResultTexts(ResultTexts& texts) {

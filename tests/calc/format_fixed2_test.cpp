@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace kelvorin {
 namespace {
@@ -25,6 +28,9 @@ TEST_P(FormatFixed2Writes, UnderEitherSeparator) {
     std::replace(periodText.begin(), periodText.end(), ',', '.');
     EXPECT_EQ(FormatFixed2(c.value, ','), c.commaText);
     EXPECT_EQ(FormatFixed2(c.value, '.'), periodText);
+    // Written into room for exactly the longest text (the sanitizers see any write beyond).
+    std::array<char, kLongestFixed2Text> room;
+    EXPECT_EQ(std::string_view(room.data(), FormatFixed2(c.value, ',', room.data())), c.commaText);
 }
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -61,6 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), "NAN"},
                     FormatCase{"Infinity", kInfinity, "INF"},
                     FormatCase{"MinusInfinity", -kInfinity, "-INF"}),
+    CaseName());
+
+// Below a thousandth no digit is kept; from it on the digit that rounds the second decimal counts.
+const double kBelowAThousandth = std::nextafter(1e-3, 0.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, FormatFixed2Writes,
+    testing::Values(FormatCase{"AThousandth", 1e-3, "0,00"},
+                    FormatCase{"JustBelowAThousandth", kBelowAThousandth, "0,00"},
+                    FormatCase{"NegativeJustBelowAThousandth", -kBelowAThousandth, "0,00"},
+                    FormatCase{"LongestText", -std::numeric_limits<double>::max(), "-1,798E308"}),
     CaseName());
 
 } // namespace
