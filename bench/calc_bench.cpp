@@ -1,5 +1,5 @@
 // The calculation core's hot paths. The goal is the whole Calc press (five conversions, the
-// calculation and seven result texts) under 1 microsecond median in a Release build.
+// calculation and seven result texts) in at most 400 ns median in a Release build.
 
 #include "calc/lens_power.h"
 #include "calc/number_text.h"
