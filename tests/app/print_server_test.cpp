@@ -262,6 +262,13 @@ class PrintServerTest : public QObject {
 
     bool Server(const QStringList& arguments) { return Succeeds(server_, arguments); }
 
+    // Points the run's printer at another device.
+    bool SetDevice(const QString& uri) { return Succeeds("lpadmin", {"-p", queue_, "-v", uri}); }
+    bool SetRefusingDevice(const RefusingPort& device) {
+        return device.Port() > 0 &&
+               SetDevice(QString("ipp://127.0.0.1:%1/ipp/print").arg(device.Port()));
+    }
+
     bool RestartServer() {
         return Server(
             {"restart", folder_, "--owner", QString::number(QCoreApplication::applicationPid())});
@@ -460,12 +467,12 @@ private Q_SLOTS:
         const auto window = ShownWindow();
         QCOMPARE(PrintsAJob(*window), QString());
         const QString missing = QDir(folder_).filePath("missing/print.pdf");
-        QVERIFY(Succeeds("lpadmin", {"-p", queue_, "-v", "file://" + missing}));
+        QVERIFY(SetDevice("file://" + missing));
 
         QCOMPARE(FailsToPrint(*window, "Printer " + queue_ + " could not print the page"),
                  QString());
 
-        QVERIFY(Succeeds("lpadmin", {"-p", queue_, "-v", "file://" + output_}));
+        QVERIFY(SetDevice("file://" + output_));
         QCOMPARE(PrintsAPage(*window), QString());
     }
 
@@ -476,9 +483,7 @@ private Q_SLOTS:
         const auto window = ShownWindow();
         QCOMPARE(PrintsAJob(*window), QString());
         const RefusingPort device;
-        QVERIFY(device.Port() > 0);
-        QVERIFY(Succeeds("lpadmin", {"-p", queue_, "-v",
-                                     QString("ipp://127.0.0.1:%1/ipp/print").arg(device.Port())}));
+        QVERIFY(SetRefusingDevice(device));
 
         QCOMPARE(Print(*window), std::string());
         QVERIFY(window->Panel1->isVisible());
@@ -487,7 +492,7 @@ private Q_SLOTS:
         QCOMPARE(waiting->unfinished, 1);
 
         QVERIFY(Succeeds("cancel", {"-a", queue_}));
-        QVERIFY(Succeeds("lpadmin", {"-p", queue_, "-v", "file://" + output_}));
+        QVERIFY(SetDevice("file://" + output_));
         QCOMPARE(PrintsAPage(*window), QString());
     }
 
@@ -499,9 +504,7 @@ private Q_SLOTS:
         QCOMPARE(PrintsAJob(*window), QString());
         // The device refuses the server's connections, so the job stays on its way.
         const RefusingPort device;
-        QVERIFY(device.Port() > 0);
-        QVERIFY(Succeeds("lpadmin", {"-p", queue_, "-v",
-                                     QString("ipp://127.0.0.1:%1/ipp/print").arg(device.Port())}));
+        QVERIFY(SetRefusingDevice(device));
         bool stopped = false;
         const WhenHidden stopTheServer(window->Panel1, [&] {
             stopped = Server({"stop", folder_});
@@ -517,7 +520,7 @@ private Q_SLOTS:
         // from reaching the device given back, until the next print has run.
         QVERIFY(RestartServer());
         QVERIFY(Succeeds("cupsdisable", {queue_}));
-        QVERIFY(Succeeds("lpadmin", {"-p", queue_, "-v", "file://" + output_}));
+        QVERIFY(SetDevice("file://" + output_));
         QCOMPARE(FailsToPrint(*window, "Printer " + queue_ + " is paused"), QString());
         QVERIFY(Succeeds("cupsenable", {queue_}));
         QCOMPARE(PrintsAPage(*window), QString());
