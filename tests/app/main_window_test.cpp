@@ -145,6 +145,14 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), w.Edit1);
     }
 
+    // The print server's library, with TLS, Kerberos and zeroconf behind it, weighs about a
+    // tenth of the started window; it is loaded at the first Print, not before.
+    void startsWithoutThePrintServerLibrary() {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("/libcups.so"));
+    }
+
     void controlsStandWhereTheLayoutPutsThem_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QRect>("bounds");
