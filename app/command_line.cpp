@@ -1,6 +1,5 @@
 #include "app/command_line.h"
 
-#include <ostream>
 #include <vector>
 
 namespace kelvorin {
@@ -46,8 +45,7 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> arguments)
     return request;
 }
 
-std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err) {
+CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
@@ -55,13 +53,11 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
     const CommandLineRequest request = ParseCommandLine(arguments);
     switch (request.Action) {
     case CommandLineAction::RunWindow:
-        return std::nullopt;
+        return {};
     case CommandLineAction::ShowHelp:
-        out << kHelpBeforeLog << kSharedLog << kHelpAfterLog << std::flush;
-        return 0;
+        return {0, std::string(kHelpBeforeLog).append(kSharedLog).append(kHelpAfterLog), {}};
     case CommandLineAction::ShowVersion:
-        out << "kelvorin " << kVersion << '\n' << std::flush;
-        return 0;
+        return {0, std::string("kelvorin ").append(kVersion).append("\n"), {}};
     case CommandLineAction::Refuse:
         break;
     }
@@ -74,10 +70,10 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
         }
     }
     const bool option = shown.starts_with('-');
-    err << "kelvorin: " << (option ? "unknown option '" : "unexpected argument '") << shown
-        << "' (kelvorin --help lists the options)\n"
-        << std::flush;
-    return kUsageError;
+    return {kUsageError,
+            {},
+            "kelvorin: " + std::string(option ? "unknown option '" : "unexpected argument '") +
+                shown + "' (kelvorin --help lists the options)\n"};
 }
 
 } // namespace kelvorin

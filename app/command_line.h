@@ -3,7 +3,6 @@
 // The program's command line, read before Qt starts: --help and --version are answered
 // without a window system, and the window takes no argument at all.
 
-#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,10 +30,18 @@ struct CommandLineRequest {
 // line, wherever it stands; otherwise --help wins over --version.
 CommandLineRequest ParseCommandLine(std::span<const std::string_view> arguments);
 
-// Answers what the command line asks for on out and err: the exit status when the program
-// is to end here (0 after help or version, 2 after an argument not understood), nothing
-// when the window is to run.
-std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err);
+// What the program answers to its command line before any window.
+struct CommandLineAnswer {
+    // The exit status when the program is to end here (0 after help or version, 2 after an
+    // argument not understood); nothing when the window is to run.
+    std::optional<int> Status;
+    // The texts for standard output and standard error.
+    std::string Out;
+    std::string Err;
+};
+
+// Answers what the command line asks for. The texts are returned rather than written so
+// that the program needs no C++ streams: their set-up at start-up costs every window.
+CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv);
 
 } // namespace kelvorin

@@ -7,12 +7,14 @@
 #include "calc/float_environment.h"
 #include "services/application.h"
 
-#include <iostream>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     // Answered before Qt starts, so that --help and --version need no display.
-    if (const auto status = kelvorin::AnswerCommandLine(argc, argv, std::cout, std::cerr)) {
-        return *status;
+    if (const auto answer = kelvorin::AnswerCommandLine(argc, argv); answer.Status) {
+        std::fputs(answer.Out.c_str(), stdout);
+        std::fputs(answer.Err.c_str(), stderr);
+        return *answer.Status;
     }
     // Extended precision, rounding to nearest, before any conversion or calculation.
     kelvorin::SetFloatEnvironment();

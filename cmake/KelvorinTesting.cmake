@@ -31,3 +31,13 @@ function(kelvorin_add_qtest name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KELVORIN_TEST_ENVIRONMENT}")
 endfunction()
+
+# Links the printing module beside a test that prints through the system's printing support:
+# the printer object looks for it in the program's folder.
+function(kelvorin_printing_module_beside test)
+    add_dependencies(${test} kelvorin_printing)
+    add_custom_command(TARGET ${test} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:kelvorin_printing>
+                $<TARGET_FILE_DIR:${test}>/$<TARGET_FILE_NAME:kelvorin_printing>
+        VERBATIM)
+endfunction()

@@ -1,6 +1,6 @@
 #include "services/cups_queue.h"
 
-#include "services/cups_library.h"
+#include <cups/cups.h>
 
 #include <cerrno>
 #include <chrono>
@@ -38,12 +38,6 @@ std::optional<JobEnd> EndOf(const JobStatus& status) {
 
 namespace {
 
-// The functions of libcups, which PrintPdf has opened before anything here runs.
-const CupsLibrary& Cups() {
-    std::string unused;
-    return *SystemCups(unused);
-}
-
 // As long as libcups itself waits for a server.
 constexpr int kConnectTimeoutMs = 30000;
 // How long a job is followed while it waits or prints on a printer that goes on. A
@@ -53,17 +47,17 @@ constexpr int kConnectTimeoutMs = 30000;
 constexpr std::chrono::seconds kFollowAtMost{15};
 
 struct CloseConnection {
-    void operator()(http_t* http) const { Cups().httpClose(http); }
+    void operator()(http_t* http) const { httpClose(http); }
 };
 using Connection = std::unique_ptr<http_t, CloseConnection>;
 
 struct DeleteMessage {
-    void operator()(ipp_t* message) const { Cups().ippDelete(message); }
+    void operator()(ipp_t* message) const { ippDelete(message); }
 };
 using Message = std::unique_ptr<ipp_t, DeleteMessage>;
 
 std::string LastErrorText() {
-    const char* text = Cups().cupsLastErrorString();
+    const char* text = cupsLastErrorString();
     return text != nullptr ? text : std::string();
 }
 
@@ -76,7 +70,7 @@ bool Succeeded(ipp_status_t status) {
 // (no connection, a broken one, or a status left from an earlier request) means the
 // server did not answer.
 bool ServerDidNotAnswer() {
-    const ipp_status_t status = Cups().cupsLastError();
+    const ipp_status_t status = cupsLastError();
     const bool refusal =
         (status >= IPP_STATUS_ERROR_BAD_REQUEST && status < IPP_STATUS_ERROR_INTERNAL) ||
         status >= IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
@@ -88,17 +82,17 @@ JobOutcome Unanswered() {
 }
 
 Message NewRequest(ipp_op_t operation, const std::string& printerUri) {
-    Message request(Cups().ippNewRequest(operation));
-    Cups().ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                        printerUri.c_str());
-    Cups().ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
-                        nullptr, Cups().cupsUser());
+    Message request(ippNewRequest(operation));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri.c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
     return request;
 }
 
 // The answer, or null when none came; libcups frees the request.
 Message Ask(http_t* http, Message request, const std::string& resource) {
-    return Message(Cups().cupsDoRequest(http, request.release(), resource.c_str()));
+    return Message(cupsDoRequest(http, request.release(), resource.c_str()));
 }
 
 // The queue of a printer named with an instance: lpoptions instances are the queue's.
@@ -114,9 +108,8 @@ public:
         , queue_(queue)
         , resource_("/printers/" + queue) {
         char uri[HTTP_MAX_URI];
-        if (Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr,
-                                    "localhost", Cups().ippPort(), "/printers/%s",
-                                    queue.c_str()) >= HTTP_URI_STATUS_OK) {
+        if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                             ippPort(), "/printers/%s", queue.c_str()) >= HTTP_URI_STATUS_OK) {
             printerUri_ = uri;
         }
     }
@@ -128,22 +121,22 @@ public:
             return JobOutcome{JobEnd::NotStarted, "no printer address for " + queue_};
         }
         Message request = NewRequest(IPP_OP_CREATE_JOB, printerUri_);
-        Cups().ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
-                            title.c_str());
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                     title.c_str());
         cups_option_t* cupsOptions = nullptr;
         int count = 0;
         for (const auto& [name, value] : options) {
-            count = Cups().cupsAddOption(name.c_str(), value.c_str(), count, &cupsOptions);
+            count = cupsAddOption(name.c_str(), value.c_str(), count, &cupsOptions);
         }
-        Cups().cupsEncodeOptions2(request.get(), count, cupsOptions, IPP_TAG_OPERATION);
-        Cups().cupsEncodeOptions2(request.get(), count, cupsOptions, IPP_TAG_JOB);
-        Cups().cupsFreeOptions(count, cupsOptions);
+        cupsEncodeOptions2(request.get(), count, cupsOptions, IPP_TAG_OPERATION);
+        cupsEncodeOptions2(request.get(), count, cupsOptions, IPP_TAG_JOB);
+        cupsFreeOptions(count, cupsOptions);
 
         const Message answer = Ask(http_, std::move(request), resource_);
         if (!answer) {
             return Unanswered();
         }
-        switch (Cups().ippGetStatusCode(answer.get())) {
+        switch (ippGetStatusCode(answer.get())) {
         case IPP_STATUS_ERROR_NOT_FOUND:
             return JobOutcome{JobEnd::PrinterGone, LastErrorText()};
         case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
@@ -151,21 +144,21 @@ public:
         default:
             break;
         }
-        ipp_attribute_t* id = Cups().ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER);
-        if (!Succeeded(Cups().ippGetStatusCode(answer.get())) || id == nullptr) {
+        ipp_attribute_t* id = ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER);
+        if (!Succeeded(ippGetStatusCode(answer.get())) || id == nullptr) {
             return JobOutcome{JobEnd::Refused, LastErrorText()};
         }
-        id_ = Cups().ippGetInteger(id, 0);
+        id_ = ippGetInteger(id, 0);
         return std::nullopt;
     }
 
     // Sends the whole PDF as the job's one and last document. The failure, if it fails.
     std::optional<JobOutcome> Send(const std::string& documentName, std::string_view pdf) {
-        http_status_t status = Cups().cupsStartDocument(
+        http_status_t status = cupsStartDocument(
             http_, queue_.c_str(), id_, documentName.empty() ? nullptr : documentName.c_str(),
             CUPS_FORMAT_PDF, 1);
         if (status == HTTP_STATUS_CONTINUE) {
-            status = Cups().cupsWriteRequestData(http_, pdf.data(), pdf.size());
+            status = cupsWriteRequestData(http_, pdf.data(), pdf.size());
         }
         // As cupsDoIORequest: the server may answer early, or the write may have failed;
         // either way its answer, if any, is read now. cupsFinishDocument would hide a
@@ -173,11 +166,11 @@ public:
         if (status > HTTP_STATUS_CONTINUE && status != HTTP_STATUS_OK) {
             return Unanswered();
         }
-        const Message answer(Cups().cupsGetResponse(http_, resource_.c_str()));
+        const Message answer(cupsGetResponse(http_, resource_.c_str()));
         if (!answer) {
             return Unanswered();
         }
-        if (!Succeeded(Cups().ippGetStatusCode(answer.get()))) {
+        if (!Succeeded(ippGetStatusCode(answer.get()))) {
             return JobOutcome{JobEnd::Refused, LastErrorText()};
         }
         return std::nullopt;
@@ -212,7 +205,7 @@ public:
     int Id() const { return id_; }
 
     static bool CancelJob(http_t* http, const std::string& queue, int id) {
-        const ipp_status_t status = Cups().cupsCancelJob2(http, queue.c_str(), id, 0);
+        const ipp_status_t status = cupsCancelJob2(http, queue.c_str(), id, 0);
         return Succeeded(status) || !ServerDidNotAnswer();
     }
 
@@ -220,42 +213,41 @@ private:
     // Reads the job's state and its printer's into status. The failure, if it fails.
     std::optional<JobOutcome> Look(JobStatus& status) {
         Message request = NewRequest(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_);
-        Cups().ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id_);
-        Cups().ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD,
-                            "requested-attributes", nullptr, "job-state");
+        ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id_);
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     nullptr, "job-state");
         const Message job = Ask(http_, std::move(request), "/");
         if (!job) {
             return Unanswered();
         }
-        ipp_attribute_t* jobState = Cups().ippFindAttribute(job.get(), "job-state", IPP_TAG_ENUM);
-        if (!Succeeded(Cups().ippGetStatusCode(job.get())) || jobState == nullptr) {
+        ipp_attribute_t* jobState = ippFindAttribute(job.get(), "job-state", IPP_TAG_ENUM);
+        if (!Succeeded(ippGetStatusCode(job.get())) || jobState == nullptr) {
             return JobOutcome{JobEnd::JobLost, LastErrorText()};
         }
-        status.job = static_cast<ipp_jstate_t>(Cups().ippGetInteger(jobState, 0));
+        status.job = static_cast<ipp_jstate_t>(ippGetInteger(jobState, 0));
 
         request = NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
         static const char* const wanted[] = {"printer-state", "printer-state-reasons"};
-        Cups().ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD,
-                             "requested-attributes", 2, nullptr, wanted);
+        ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                      nullptr, wanted);
         const Message printer = Ask(http_, std::move(request), resource_);
         if (!printer) {
             return Unanswered();
         }
-        if (Cups().ippGetStatusCode(printer.get()) == IPP_STATUS_ERROR_NOT_FOUND) {
+        if (ippGetStatusCode(printer.get()) == IPP_STATUS_ERROR_NOT_FOUND) {
             return JobOutcome{JobEnd::PrinterGone, LastErrorText()};
         }
-        if (!Succeeded(Cups().ippGetStatusCode(printer.get()))) {
+        if (!Succeeded(ippGetStatusCode(printer.get()))) {
             return JobOutcome{JobEnd::Refused, LastErrorText()};
         }
         ipp_attribute_t* printerState =
-            Cups().ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM);
+            ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM);
         status.printer = printerState != nullptr
-                             ? static_cast<ipp_pstate_t>(Cups().ippGetInteger(printerState, 0))
+                             ? static_cast<ipp_pstate_t>(ippGetInteger(printerState, 0))
                              : IPP_PSTATE_IDLE;
         ipp_attribute_t* reasons =
-            Cups().ippFindAttribute(printer.get(), "printer-state-reasons", IPP_TAG_KEYWORD);
-        status.printerPaused =
-            reasons != nullptr && Cups().ippContainsString(reasons, "paused") != 0;
+            ippFindAttribute(printer.get(), "printer-state-reasons", IPP_TAG_KEYWORD);
+        status.printerPaused = reasons != nullptr && ippContainsString(reasons, "paused") != 0;
         return std::nullopt;
     }
 
@@ -273,13 +265,8 @@ CupsQueue::CupsQueue(const std::string& printerName)
 
 JobOutcome CupsQueue::PrintPdf(const std::string& title, std::string_view pdf,
                                const Options& options, const Pause& pause) {
-    std::string missing;
-    if (SystemCups(missing) == nullptr) {
-        return {JobEnd::NotStarted, missing};
-    }
-    const Connection http(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr,
-                                              AF_UNSPEC, Cups().cupsEncryption(), 1,
-                                              kConnectTimeoutMs, nullptr));
+    const Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+                                       cupsEncryption(), 1, kConnectTimeoutMs, nullptr));
     if (!http) {
         return {JobEnd::ServerUnreachable, std::strerror(errno)};
     }

@@ -1,9 +1,10 @@
 #include "services/printer.h"
 
 #include "base/errors.h"
-#include "services/qt_printer_backend.h"
+#include "services/printing_module_loader.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -115,8 +116,8 @@ namespace {
 
 TPrinter* runPrinter = nullptr;
 
-// Runs from the application object's destructor, while Qt's print support is still
-// loaded: the device must not outlive it.
+// Runs from the application object's destructor, while Qt's print support can still
+// release what it holds: the device must not outlive the application object.
 void DestroyRunPrinter() {
     delete runPrinter;
     runPrinter = nullptr;
@@ -126,7 +127,8 @@ void DestroyRunPrinter() {
 
 TPrinter& Printer() {
     if (!runPrinter) {
-        runPrinter = new TPrinter(std::make_unique<QtPrinterBackend>());
+        const QString folder = QCoreApplication::applicationDirPath();
+        runPrinter = new TPrinter(LoadPrintingModule(QFile::encodeName(folder).toStdString()));
         qAddPostRoutine(DestroyRunPrinter);
     }
     return *runPrinter;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,12 +68,10 @@ class AnswerCommandLineTest : public testing::TestWithParam<AnswerCase> {};
 TEST_P(AnswerCommandLineTest, PrintsAndGivesTheExitStatus) {
     std::vector<const char*> argv{"/usr/lib/kelvorin/kelvorin"};
     argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(AnswerCommandLine(static_cast<int>(argv.size()), argv.data(), out, err),
-              GetParam().status);
-    EXPECT_EQ(out.str(), GetParam().out);
-    EXPECT_EQ(err.str(), GetParam().err);
+    const CommandLineAnswer answer = AnswerCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(answer.Status, GetParam().status);
+    EXPECT_EQ(answer.Out, GetParam().out);
+    EXPECT_EQ(answer.Err, GetParam().err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,10 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnswerCommandLineHelp, ListsBothOptionsOnStandardOutput) {
     const char* argv[] = {"kelvorin", "--help"};
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(AnswerCommandLine(2, argv, out, err), 0);
-    const std::string help = out.str();
+    const CommandLineAnswer answer = AnswerCommandLine(2, argv);
+    EXPECT_EQ(answer.Status, 0);
+    const std::string& help = answer.Out;
     EXPECT_TRUE(help.starts_with("Usage: kelvorin [--help | --version]\n")) << help;
     EXPECT_NE(help.find("  -h, --help "), std::string::npos) << help;
     EXPECT_NE(help.find("      --version "), std::string::npos) << help;
@@ -114,7 +110,7 @@ TEST(AnswerCommandLineHelp, ListsBothOptionsOnStandardOutput) {
               std::string::npos)
         << help;
     EXPECT_TRUE(help.ends_with('\n'));
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(answer.Err, "");
 }
 
 } // namespace

@@ -145,12 +145,15 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), w.Edit1);
     }
 
-    // The print server's library, with TLS, Kerberos and zeroconf behind it, weighs about a
-    // tenth of the started window; it is loaded at the first Print, not before.
-    void startsWithoutThePrintServerLibrary() {
+    // Qt's print support and libcups, with TLS, Kerberos and zeroconf behind it, weigh
+    // about a tenth of the started window; they are loaded at the first Print, not before.
+    void startsWithoutThePrintingSupport() {
         QFile maps(QStringLiteral("/proc/self/maps"));
         QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY(!maps.readAll().contains("/libcups.so"));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.contains("/libkelvorin_printing.so"));
+        QVERIFY(!mapped.contains("/libQt6PrintSupport.so"));
+        QVERIFY(!mapped.contains("/libcups.so"));
     }
 
     void controlsStandWhereTheLayoutPutsThem_data() {

@@ -1,0 +1,12 @@
+// The entry the program finds in the printing module once it has loaded it.
+
+#include "services/printing_module.h"
+#include "services/qt_printer_backend.h"
+
+extern "C" kelvorin::PrinterBackend* kelvorin_make_printer_backend() {
+    return new kelvorin::QtPrinterBackend();
+}
+
+// The entry must keep the type that the program calls it through.
+static_assert(
+    std::is_same_v<decltype(&kelvorin_make_printer_backend), kelvorin::MakePrinterBackendFunction>);
