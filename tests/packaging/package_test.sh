@@ -114,9 +114,16 @@ for size in 16 22 24 32 48 64 128 256; do
     [ -f "/usr/share/icons/hicolor/${size}x${size}/apps/org.kelvorin.Kelvorin.png" ] ||
         fail "no ${size}x${size} icon"
 done
-if readelf -d /usr/lib/kelvorin/kelvorin /usr/lib/kelvorin/kelvorin_decimal_separator |
+module=/usr/lib/kelvorin/libkelvorin_printing.so
+if readelf -d /usr/lib/kelvorin/kelvorin /usr/lib/kelvorin/kelvorin_decimal_separator "$module" |
     grep -E 'RUNPATH|RPATH'; then
     fail "an installed binary carries a library search path"
+fi
+# The printing module, loaded at the first print, finds every library it needs among the
+# package's dependencies.
+[ -f "$module" ] || fail "no printing module beside the program"
+if ldd "$module" | grep 'not found'; then
+    fail "the printing module lacks a library"
 fi
 [ "$(readlink /usr/lib/kelvorin/Results.txt)" = "$log" ] || fail "Results.txt beside the program is no link to $log"
 [ "$(stat -c '%U:%G %a' "$log_dir")" = "root:$group 2770" ] || fail "$log_dir: $(stat -c '%U:%G %a' "$log_dir")"
