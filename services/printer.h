@@ -30,6 +30,8 @@ public:
     //   EOSError: the system could not be asked; tried again next time.
     //   EPrinter "Printer selected is not valid": no device can be made for the chosen
     //     printer; the same printer is tried again next time.
+    //   EPrinter "The printing support could not be loaded: <reason>": the printing module
+    //     beside the program is missing or is not the program's.
     void Prepare();
 
     // Dots per inch of the prepared printer across and down the page.

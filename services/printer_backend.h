@@ -74,7 +74,7 @@ public:
     virtual ~PrinterBackend() = default;
 
     // The name of the system's default printer, empty when it names none. Throws EOSError
-    // when the system cannot be asked.
+    // when the system cannot be asked, EPrinter when there is no printing support to ask.
     virtual std::string DefaultPrinterName() = 0;
 
     // Every printer installed, local or connected.

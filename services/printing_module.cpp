@@ -3,6 +3,8 @@
 #include "services/printing_module.h"
 #include "services/qt_printer_backend.h"
 
+#include <type_traits>
+
 extern "C" kelvorin::PrinterBackend* kelvorin_make_printer_backend() {
     return new kelvorin::QtPrinterBackend();
 }

@@ -36,7 +36,8 @@ std::string LoaderError() {
 
 std::unique_ptr<PrinterBackend> LoadPrintingModule(const std::string& folder) {
     // By its full path, never by a bare name that the library search could find elsewhere.
-    // Never unloaded: Qt's print support and libcups keep state until the program ends.
+    // Once it has made the printing support it is never unloaded: Qt's print support and
+    // libcups keep state until the program ends.
     const std::string path = folder + '/' + kPrintingModuleFile;
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
@@ -45,7 +46,10 @@ std::unique_ptr<PrinterBackend> LoadPrintingModule(const std::string& folder) {
     dlerror();
     void* entry = dlsym(module, kMakePrinterBackendEntry);
     if (entry == nullptr) {
-        return std::make_unique<MissingPrinterBackend>(LoaderError());
+        // Not the program's module: nothing of it is used, so it need not stay loaded.
+        auto missing = std::make_unique<MissingPrinterBackend>(LoaderError());
+        dlclose(module);
+        return missing;
     }
     // POSIX lets a function's address make the trip through void*.
     const auto make = reinterpret_cast<MakePrinterBackendFunction>(entry);
