@@ -3,6 +3,7 @@
 #include "log/open_for_append.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,24 +12,26 @@ namespace kelvorin {
 
 namespace {
 
-// A write beyond the process's file size limit (ulimit -f) raises SIGXFSZ, whose default
-// action ends the program on the spot, with half a record in the file and the case lost.
-// Ignored, the signal changes the write into one that fails with EFBIG, which the save
-// reports after cutting the file back. The disposition belongs to the whole process; that is
-// harmless here, since the results log is the program's only writer of files. It is set
-// before every write rather than once, so that nothing that reset it in between (a forked
-// test child, a library) can make a save fatal again; one system call beside a disk flush.
-void IgnoreFileSizeSignal() {
+// Two signals end the program by default in the middle of a save, with half a record in the
+// file and the case on screen lost: SIGXFSZ for a write beyond the process's file size limit
+// (ulimit -f), SIGPIPE for a write into a pipe whose reader has gone. Ignored, they turn the
+// write into one that fails with EFBIG or EPIPE, which the save reports. The disposition
+// belongs to the whole process; that is harmless here, since the results log is the
+// program's only writer of files. It is set before every call that can grow the file rather
+// than once, so that nothing that reset it in between (a forked test child, a library) can
+// make a save fatal again; two system calls beside a disk flush.
+void IgnoreSignalsThatEndASave() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 } // namespace
 
 int FileCalls::OpenForAppend(const std::filesystem::path& file) {
-    return OpenOrCreateForAppend(file);
+    return OpenLogForAppend(file);
 }
 
 int FileCalls::LockExclusive(int descriptor) {
@@ -43,8 +46,17 @@ off_t FileCalls::Length(int descriptor) {
     return status.st_size;
 }
 
+ssize_t FileCalls::ReadAt(int descriptor, char* bytes, std::size_t count, off_t offset) {
+    return ::pread(descriptor, bytes, count, offset);
+}
+
+int FileCalls::Reserve(int descriptor, off_t offset, off_t length) {
+    IgnoreSignalsThatEndASave();
+    return ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, offset, length);
+}
+
 ssize_t FileCalls::Write(int descriptor, const char* bytes, std::size_t count) {
-    IgnoreFileSizeSignal();
+    IgnoreSignalsThatEndASave();
     return ::write(descriptor, bytes, count);
 }
 

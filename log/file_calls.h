@@ -16,16 +16,22 @@ class FileCalls {
 public:
     virtual ~FileCalls() = default;
 
-    // Opens the file for appending, write only, creating it when it is missing with the read
-    // and write bits of its folder; an existing file is never emptied, nor its mode changed.
-    // Neither opening nor writing waits: where either would (a pipe that nobody reads, or a
-    // full one) it fails. Returns the descriptor.
+    // Opens the results file for reading and appending without following a link in its
+    // place (see OpenLogForAppend). Neither opening nor writing waits. Returns the
+    // descriptor.
     virtual int OpenForAppend(const std::filesystem::path& file);
     // An exclusive lock that does not wait: EWOULDBLOCK when another open file holds it.
     virtual int LockExclusive(int descriptor);
     // The length of the file in bytes.
     virtual off_t Length(int descriptor);
-    // Beyond the process's file size limit it fails with EFBIG; the program is not ended.
+    // Reads up to count bytes from offset, without moving the file's position.
+    virtual ssize_t ReadAt(int descriptor, char* bytes, std::size_t count, off_t offset);
+    // Reserves room for length bytes from offset on without changing the file's length, so
+    // that a full disk or quota shows before anything is written. Also allowed on a file
+    // that may only be appended to. EOPNOTSUPP where the file system cannot reserve.
+    virtual int Reserve(int descriptor, off_t offset, off_t length);
+    // Beyond the process's file size limit it fails with EFBIG, into a pipe that nobody
+    // reads any more with EPIPE; the program is not ended.
     virtual ssize_t Write(int descriptor, const char* bytes, std::size_t count);
     // Brings the written bytes to the storage device, so that a saved case survives a
     // power failure.

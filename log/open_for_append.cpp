@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace kelvorin {
@@ -12,19 +11,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Neither opening nor writing waits: a pipe in place of the file would otherwise hold the
-// program until a reader comes (opening) or reads (writing to a full pipe); opening then
-// fails with ENXIO, writing with EAGAIN. A regular file never blocks, so for the log itself
-// nothing changes.
-constexpr int kAppend = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+// Read access lets a save see how the log ends. Neither opening nor writing waits, and a
+// link in the log's place is not followed (ELOOP). A regular file never blocks, so for the
+// log itself O_NONBLOCK changes nothing.
+constexpr int kAppend = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY;
 
-// As many links as the system itself follows in one path; more is a loop.
-constexpr int kMostLinks = 40;
+// Another copy may create the log between a save's look and its own attempt to create it;
+// the save then opens what that copy made.
+constexpr int kOpenRounds = 3;
 
-// Creates the file in folderDescriptor with mode, never opening one that exists (EEXIST).
-int CreateIn(int folderDescriptor, const fs::path& name, mode_t mode) {
-    const int descriptor =
-        ::openat(folderDescriptor, name.c_str(), kAppend | O_CREAT | O_EXCL, mode);
+// The log the save was given: where file links to, relative to the link's folder, or file
+// itself. Whether a missing log may be created: only by its own name.
+struct LogPlace {
+    fs::path path;
+    bool mayCreate = false;
+};
+
+bool FindLog(const fs::path& file, LogPlace& place) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(file, error);
+    if (!error) {
+        place.path = target.is_absolute() ? target : file.parent_path() / target;
+        place.mayCreate = false;
+        return true;
+    }
+    if (error.value() == EINVAL || error.value() == ENOENT) {
+        // No link: the file itself, or nothing yet.
+        place.path = file;
+        place.mayCreate = true;
+        return true;
+    }
+    errno = error.value();
+    return false;
+}
+
+// A file that is the log and nothing else: a regular file with no second name through which
+// another user could read or redirect what is written.
+bool IsPlainFile(const struct stat& status) {
+    return S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
+
+// Creates the log in folderDescriptor with the read and write bits of that folder, never
+// opening one that exists or a link (EEXIST).
+int CreateIn(int folderDescriptor, const char* name) {
+    struct stat folder {};
+    if (::fstat(folderDescriptor, &folder) != 0) {
+        return -1;
+    }
+    const mode_t mode = folder.st_mode & 0666;
+    const int descriptor = ::openat(folderDescriptor, name, kAppend | O_CREAT | O_EXCL, mode);
     if (descriptor >= 0) {
         // The umask took bits away. Only this save created the file, so no one else's mode
         // is changed. A file system without modes of its own (FAT, some network shares)
@@ -34,63 +69,70 @@ int CreateIn(int folderDescriptor, const fs::path& name, mode_t mode) {
     return descriptor;
 }
 
-// Creates a file that does not exist yet, with the read and write bits of its folder. The
-// folder is opened first and the file created in what was opened, so that the mode comes
-// from the very folder that holds the file.
-int CreateNew(const fs::path& file) {
-    if (!file.has_filename()) {
-        // A name that ends in a slash names a folder, as opening with O_CREAT would report.
-        errno = EISDIR;
+// Opens the log name in folderDescriptor when it is a plain file. What stands there is
+// looked at before it is opened, so that a pipe or a device is never opened at all, and
+// again after, so that what was opened is what was looked at.
+int OpenPlainFileIn(int folderDescriptor, const char* name) {
+    struct stat before {};
+    if (::fstatat(folderDescriptor, name, &before, AT_SYMLINK_NOFOLLOW) != 0) {
         return -1;
     }
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const int folderDescriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor < 0) {
+    if (!IsPlainFile(before)) {
+        errno = EACCES;
         return -1;
     }
-    struct stat status {};
-    const int descriptor = ::fstat(folderDescriptor, &status) == 0
-                               ? CreateIn(folderDescriptor, file.filename(), status.st_mode & 0666)
-                               : -1;
-    const int error = errno;
-    ::close(folderDescriptor);
-    errno = error;
+    const int descriptor = ::openat(folderDescriptor, name, kAppend);
+    if (descriptor < 0) {
+        return -1;
+    }
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0 || !IsPlainFile(opened) ||
+        opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
+        ::close(descriptor);
+        errno = EACCES;
+        return -1;
+    }
     return descriptor;
 }
 
-// Where a link points, relative to the link's folder; the path itself when it is no link
-// (any more).
-fs::path LinkTarget(const fs::path& path) {
-    std::error_code error;
-    const fs::path target = fs::read_symlink(path, error);
-    if (error) {
-        return path;
+int OpenOrCreateIn(int folderDescriptor, const char* name, bool mayCreate) {
+    for (int round = 0; round < kOpenRounds; ++round) {
+        const int descriptor = OpenPlainFileIn(folderDescriptor, name);
+        if (descriptor >= 0 || errno != ENOENT || !mayCreate) {
+            return descriptor;
+        }
+        const int created = CreateIn(folderDescriptor, name);
+        if (created >= 0 || errno != EEXIST) {
+            return created;
+        }
     }
-    return target.is_absolute() ? target : path.parent_path() / target;
+    errno = EACCES;
+    return -1;
 }
 
 } // namespace
 
-// First the file that exists, then a new one with O_EXCL: what is created is certain to be
-// this save's own, and a copy that creates the file at the same moment only sends this one
-// round again. A link to a missing file makes O_EXCL fail as well, since it never follows a
-// link; the file is then created where the link points, as opening with O_CREAT alone would.
-// Opening through the link first has shown that the system lets this user follow it.
-int OpenOrCreateForAppend(const fs::path& file) {
-    fs::path path = file;
-    for (int round = 0; round <= kMostLinks; ++round) {
-        const int descriptor = ::open(path.c_str(), kAppend);
-        if (descriptor >= 0 || errno != ENOENT) {
-            return descriptor;
-        }
-        const int created = CreateNew(path);
-        if (created >= 0 || errno != EEXIST) {
-            return created;
-        }
-        path = LinkTarget(path);
+int OpenLogForAppend(const fs::path& file) {
+    LogPlace log;
+    if (!FindLog(file, log)) {
+        return -1;
     }
-    errno = ELOOP;
-    return -1;
+    if (!log.path.has_filename()) {
+        // A name that ends in a slash names a folder.
+        errno = EISDIR;
+        return -1;
+    }
+    const fs::path folder = log.path.has_parent_path() ? log.path.parent_path() : fs::path(".");
+    const int folderDescriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0) {
+        return -1;
+    }
+    const int descriptor =
+        OpenOrCreateIn(folderDescriptor, log.path.filename().c_str(), log.mayCreate);
+    const int error = errno;
+    ::close(folderDescriptor);
+    errno = error;
+    return descriptor;
 }
 
 } // namespace kelvorin

@@ -1,17 +1,25 @@
 #pragma once
 
-// Opening the results file, and creating it where it is missing, with the mode that suits
-// the folder it lies in.
+// Opening the results log for a save. Others may write in the log's folder (the members of
+// a group that shares one log), so nothing that stands in the log's place is trusted: the
+// log is opened without following a link there, must be a plain file with no other name,
+// and is only ever created by its own name in its own folder.
 
 #include <filesystem>
 
 namespace kelvorin {
 
-// Opens the file for appending, write only and without blocking. A missing file is created
-// (also where a link points to a file that does not exist yet), and its mode is then the read
-// and write bits of the folder it is created in, whatever the umask: a folder that a group
-// shares gives a log the group may write, a private folder a private log. The mode of an
-// existing file is never touched. Returns the descriptor, or -1 with errno set.
-int OpenOrCreateForAppend(const std::filesystem::path& file);
+// Opens the results log for reading and appending, without blocking.
+//
+// file may be a link, the one the program was given (Results.txt beside the installed
+// program links to the workstation's log); it is followed that once. The log it names is
+// then opened in its folder without following a link; anything but a regular file with
+// exactly one link (a link, a hard-linked file, a folder, a pipe, a device) is refused with
+// EACCES, and nothing is opened. When file itself is missing, the log is created in its
+// folder with the read and write bits of that folder, whatever the umask: a folder that a
+// group shares gives a log the group may write, a private folder a private log. A link to a
+// missing log never creates it (ENOENT). The mode of an existing log is never touched.
+// Returns the descriptor, or -1 with errno set.
+int OpenLogForAppend(const std::filesystem::path& file);
 
 } // namespace kelvorin

@@ -1,6 +1,7 @@
 #include "log/results_file.h"
 
 #include "base/errors.h"
+#include "log/io_error_code.h"
 
 #include <cerrno>
 #include <string>
@@ -8,45 +9,6 @@
 namespace kelvorin {
 
 namespace {
-
-// The code under which users know a results log that another running copy holds.
-constexpr int kFileLocked = 32;
-constexpr int kWriteFault = 29;
-constexpr int kNetworkError = 59;
-constexpr int kFileTooLarge = 223;
-
-int InOutErrorCode(int systemError) {
-    switch (systemError) {
-    case ENOENT:
-        return 2;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return 5;
-    case ENOSPC:
-    case EDQUOT:
-        return 101;
-    case EIO:
-        // Its own number is 5, which users know as "File access denied": a failing disk
-        // is reported as a write fault instead.
-        return kWriteFault;
-    case EFBIG:
-        // The file would grow beyond the process's file size limit or the file system's
-        // largest file: reported under the code users know for a file that is too large,
-        // not under its own number, 27.
-        return kFileTooLarge;
-    case ENETDOWN:
-    case ENETUNREACH:
-        // Their own numbers, 100 and 101, would read "Read beyond end of file" and "Disk
-        // full": a network share out of reach is reported as a network error instead.
-        return kNetworkError;
-    default:
-        return systemError;
-    }
-}
 
 // Returns 0, or the errno of the write that failed. A write may take only part of the
 // bytes (a signal, a file size limit); the rest follows in the next one.
@@ -79,8 +41,9 @@ int FlushToDisk(FileCalls& calls, int descriptor) {
 
 // Takes the pieces of a failed record out of the file again. The cut-back is flushed too:
 // in the page cache alone it would be lost in a power cut, and the file may come back at
-// its longer length with NUL bytes where the record was to go. A device such as /dev/full
-// has no length to cut back to and refuses; that changes nothing for the user, who is told
+// its longer length with NUL bytes where the record was to go. A log that may only be
+// appended to refuses, as does a device; the reservation before writing makes a piece left
+// behind rare, and the next save starts on a new line after it. Either way the user is told
 // why the save failed.
 void CutBack(FileCalls& calls, int descriptor, off_t length) {
     if (calls.Truncate(descriptor, length) == 0) {
@@ -88,17 +51,65 @@ void CutBack(FileCalls& calls, int descriptor, off_t length) {
     }
 }
 
-// Locks the open file and appends the bytes. Returns 0, or the error code of the step that
-// failed, with the file as long as it was before.
-int AppendLocked(FileCalls& calls, int descriptor, std::string_view bytes) {
+// Returns 0, or the errno of the reservation that failed. A file system that cannot reserve
+// is no failure: the write then finds out about the room on its own.
+int ReserveRoom(FileCalls& calls, int descriptor, off_t offset, std::size_t length) {
+    int reserved = 0;
+    while ((reserved = calls.Reserve(descriptor, offset, static_cast<off_t>(length))) != 0 &&
+           errno == EINTR) {
+    }
+    if (reserved == 0 || errno == EOPNOTSUPP || errno == ENOSYS) {
+        return 0;
+    }
+    return errno;
+}
+
+// Whether the file of the given length ends with a line end, so that a record appended now
+// starts a line of its own. Returns 0, or the errno of the read that failed.
+int EndsWithLineEnd(FileCalls& calls, int descriptor, off_t length, bool& endsWithLineEnd) {
+    if (length == 0) {
+        endsWithLineEnd = true;
+        return 0;
+    }
+    char last[2] = {};
+    const std::size_t count = length >= 2 ? 2 : 1;
+    ssize_t read = 0;
+    while ((read = calls.ReadAt(descriptor, last, count, length - static_cast<off_t>(count))) < 0 &&
+           errno == EINTR) {
+    }
+    if (read < 0) {
+        return errno;
+    }
+    endsWithLineEnd = read == 2 && last[0] == '\r' && last[1] == '\n';
+    return 0;
+}
+
+// Locks the open file and appends the line. Returns 0, or the error code of the step that
+// failed, with the file as long as it was before wherever the file allows cutting back.
+int AppendLocked(FileCalls& calls, int descriptor, std::string_view line) {
     if (calls.LockExclusive(descriptor) != 0) {
-        return errno == EWOULDBLOCK ? kFileLocked : InOutErrorCode(errno);
+        return LockErrorCode(errno);
     }
     const off_t lengthBefore = calls.Length(descriptor);
     if (lengthBefore < 0) {
         return InOutErrorCode(errno);
     }
-    int failure = WriteAll(calls, descriptor, bytes);
+    // A file that ends in the middle of a line (a piece left by an earlier failure that could
+    // not be cut back, or another program's writing) gets its line end first: the record
+    // never continues someone else's line.
+    bool endsWithLineEnd = true;
+    int failure = EndsWithLineEnd(calls, descriptor, lengthBefore, endsWithLineEnd);
+    if (failure != 0) {
+        return InOutErrorCode(failure);
+    }
+    std::string bytes = endsWithLineEnd ? std::string() : std::string("\r\n");
+    bytes += line;
+    // A full disk or quota fails here, before a single byte is written.
+    failure = ReserveRoom(calls, descriptor, lengthBefore, bytes.size());
+    if (failure != 0) {
+        return InOutErrorCode(failure);
+    }
+    failure = WriteAll(calls, descriptor, bytes);
     if (failure == 0) {
         failure = FlushToDisk(calls, descriptor);
     }

@@ -14,23 +14,29 @@ namespace kelvorin {
 // the same folder.
 std::filesystem::path ResultsFile(const std::filesystem::path& executable);
 
-// Appends record (one line, without its line end) and CR LF to the file, creating the file
-// when it is missing, with the read and write bits of the folder it is created in (see
-// OpenOrCreateForAppend). The bytes already in the file stay as they are, whatever they are;
-// a last line without a line end is continued by the record.
+// Appends record (one line, without its line end) and CR LF to the file. The file is opened
+// as OpenLogForAppend says: a link in file's place is followed once, and the log it names
+// must be a plain file with no other name; a missing file is created with the read and write
+// bits of the folder it is created in. The bytes already in the file stay as they are,
+// whatever they are; a file whose last line lacks its line end gets one before the record, so
+// that the record starts a line of its own.
 //
-// The file is locked while the record goes in, and the record reaches the file whole or not
-// at all: when writing or flushing fails, the file is cut back to its length before the
-// save, and the cut-back is flushed to the disk before the failure is reported. The file is
-// closed again before this returns or throws.
+// The file is locked while the record goes in, and room for it is reserved before the first
+// byte is written, so that a full disk or quota leaves the file as it was. When writing or
+// flushing fails all the same, the file is cut back to its length before the save where it
+// allows that (a file that may only be appended to does not), and the cut-back is flushed to
+// the disk before the failure is reported. The file is closed again before this returns or
+// throws.
 //
-// Throws EInOutError with the code of the failure: 2 no such folder, 4 too many open files,
-// 5 no permission or a read-only file system, 32 another running copy holds the file,
-// 29 a failing device, 59 a network share out of reach, 101 the disk or the quota is full,
-// 223 the file would grow beyond the largest size allowed (a file size limit of the process
-// included: the save fails, the program lives on), otherwise the system's error number. A
-// save never waits: a pipe in place of the file that nobody reads fails with 6, one whose
-// buffer is full with 11. A signal that interrupts a call is no failure.
+// Throws EInOutError with the code of the failure (see io_error_code.h): 2 no such file
+// behind a link or no such folder, 3 a path through something that is not a folder, 4 too
+// many open files, 5 no permission, a read-only file system, or anything in the log's place
+// that is not a plain file with one name (a link, a hard-linked file, a folder, a pipe, a
+// device), 29 a failing device, 32 another running copy holds the file, 59 a network share
+// out of reach, 101 the disk or the quota is full, 109 a pipe whose reader has gone, 223 the
+// file would grow beyond the largest size allowed (a file size limit of the process
+// included). No signal ends the program during a save, and a save never waits. A signal that
+// interrupts a call is no failure.
 void AppendToResultsFile(const std::filesystem::path& file, std::string_view record);
 
 // The same through the given calls, which tests replace to make one of them fail.

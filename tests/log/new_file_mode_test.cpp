@@ -126,12 +126,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, ExistingFileModeTest,
                                          ExistingCase{"EmptyModeInOpenFolder", 0777, 0644}),
                          CaseName());
 
-// A Results.txt beside the program that links to the log in a shared folder, where the link's
-// target does not exist yet: the save creates the target, and the mode comes from the folder
-// the file is created in, not from the link's.
+// A Results.txt beside the program that links to the log in a shared folder, as the
+// installed program's does: the save follows that one link, however it is written, and
+// leaves the log's mode as it found it. A second link on the way is not followed.
 struct LinkCase {
     const char* name;
     std::string target; // as written in the link; one that begins with "/" in the test's folder
+    std::string outcome;
 };
 
 class LinkedFileModeTest : public testing::TestWithParam<LinkCase> {
@@ -139,28 +140,31 @@ protected:
     TemporaryFolder folder_;
 };
 
-TEST_P(LinkedFileModeTest, FileCreatedWhereTheLinkPointsTakesThatFoldersBits) {
+TEST_P(LinkedFileModeTest, LinkedLogKeepsItsMode) {
+    const LinkCase& c = GetParam();
     MakeFolder(folder_ / "program", 0755);
-    MakeFolder(folder_ / "shared", 02770);
+    MakeFolder(folder_ / "shared", 03770);
+    folder_.Write("shared/Results.txt", "earlier\r\n");
+    ASSERT_EQ(::chmod((folder_ / "shared" / "Results.txt").c_str(), 0660), 0);
     const fs::path results = folder_ / "program" / "Results.txt";
-    const std::string& target = GetParam().target;
-    const fs::path link = target.starts_with("/") ? folder_.Path().string() + target : target;
+    const fs::path link = c.target.starts_with("/") ? folder_.Path().string() + c.target : c.target;
     fs::create_symlink(link, results);
     fs::create_symlink("../shared/Results.txt", folder_ / "program" / "Shared.txt");
 
-    EXPECT_EQ(SaveWithUmask(results, 022), "saved");
+    EXPECT_EQ(SaveWithUmask(results, 022), c.outcome);
     EXPECT_EQ(fs::read_symlink(results), link);
     EXPECT_EQ(Octal(ModeOf(folder_ / "shared" / "Results.txt")), "0660");
-    EXPECT_EQ(folder_.Read("shared/Results.txt"), "record\r\n");
+    EXPECT_EQ(folder_.Read("shared/Results.txt"),
+              c.outcome == "saved" ? "earlier\r\nrecord\r\n" : "earlier\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, LinkedFileModeTest,
-    testing::Values(LinkCase{"Relative", "../shared/Results.txt"},
-                    LinkCase{"Absolute", "/shared/Results.txt"},
-                    LinkCase{"ParentFolderGivenTwice", "../shared/../shared/Results.txt"},
-                    // A link to a link to the file, relative to the folder of each.
-                    LinkCase{"ThroughASecondLink", "Shared.txt"}),
+    testing::Values(LinkCase{"Relative", "../shared/Results.txt", "saved"},
+                    LinkCase{"Absolute", "/shared/Results.txt", "saved"},
+                    LinkCase{"ParentFolderGivenTwice", "../shared/../shared/Results.txt", "saved"},
+                    // A link to a link to the log: the second is in the log's place.
+                    LinkCase{"ThroughASecondLink", "Shared.txt", "5 File access denied"}),
     CaseName());
 
 // Running copies that save into a missing file at the same moment: one of them creates it,

@@ -170,7 +170,8 @@ const std::string kRecordOf99(99, 'r');
 // The save fails instead and leaves the file as it was.
 TEST_P(FileSizeLimitTest, SaveBeyondTheLimitFailsAndLeavesTheFileAsItWas) {
     const SizeLimitCase& c = GetParam();
-    const std::string earlier(c.lengthBefore, 'e');
+    // Whole lines, so that the record needs no line end before it.
+    const std::string earlier = std::string(c.lengthBefore - 2, 'e') + "\r\n";
     folder_.Write("Results.txt", earlier);
 
     ChildProcess child([&] {
@@ -234,11 +235,11 @@ protected:
     std::vector<int> descriptors_;
 };
 
-// Opening a pipe that nobody reads, or writing to one that is full, waits until a reader
-// comes or reads; the program would hang with its window dead. The save fails at once
-// instead. The save runs in a child that an alarm ends, so that a hanging save fails the test
-// rather than hanging the test run.
-TEST_P(FifoTest, SaveNeverWaits) {
+// A pipe in place of the log is no log: opening one that nobody reads would wait until a
+// reader comes, writing to a full one until it reads, with the window dead meanwhile. The
+// save refuses it at once without opening it. The save runs in a child that an alarm ends,
+// so that a hanging save fails the test rather than hanging the test run.
+TEST_P(FifoTest, PipeInPlaceOfTheLogIsRefusedAtOnce) {
     const FifoCase& c = GetParam();
     const fs::path results = folder_ / "Results.txt";
     ASSERT_EQ(::mkfifo(results.c_str(), 0666), 0);
@@ -255,14 +256,45 @@ TEST_P(FifoTest, SaveNeverWaits) {
     EXPECT_TRUE(fs::is_fifo(results));
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, FifoTest,
-                         testing::Values(
-                             // The system's number: no device (reader) at the other end.
-                             FifoCase{"NobodyReads", Reader::None, "6 I/O error 6"},
-                             // The system's number: the write would have to wait.
-                             FifoCase{"ReaderStoppedAndPipeFull", Reader::FullPipe,
-                                      "11 I/O error 11"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Readers, FifoTest,
+    testing::Values(FifoCase{"NobodyReads", Reader::None, "5 File access denied"},
+                    FifoCase{"ReaderStoppedAndPipeFull", Reader::FullPipe, "5 File access denied"}),
+    CaseName());
+
+// Writes that go into a pipe whose reader has left, as they would where the log lies on
+// something that forwards it and goes away between the opening and the writing.
+class ReaderGoneCalls : public FileCalls {
+public:
+    explicit ReaderGoneCalls(int pipeWithoutReader)
+        : pipe_(pipeWithoutReader) {}
+    ssize_t Write(int, const char* bytes, std::size_t count) override {
+        return FileCalls::Write(pipe_, bytes, count);
+    }
+
+private:
+    int pipe_;
+};
+
+// The system ends a program that writes into a pipe nobody reads (SIGPIPE), with the case
+// on screen lost. The save fails instead, under a code of its own: the pipe's number, 32,
+// is the code users know for a log that another copy holds.
+TEST(BrokenPipeTest, SaveFailsAndTheProgramLivesOn) {
+    TemporaryFolder folder;
+    folder.Write("Results.txt", "earlier\r\n");
+    ChildProcess child([&] {
+        std::signal(SIGPIPE, SIG_DFL);
+        int ends[2];
+        if (::pipe(ends) != 0) {
+            return std::string("no pipe");
+        }
+        ::close(ends[0]);
+        ReaderGoneCalls calls(ends[1]);
+        return SaveOutcome([&] { AppendToResultsFile(folder / "Results.txt", "record", calls); });
+    });
+    EXPECT_EQ(child.Report(), "109 I/O error 109");
+    EXPECT_EQ(folder.Read("Results.txt"), "earlier\r\n");
+}
 
 } // namespace
 } // namespace kelvorin

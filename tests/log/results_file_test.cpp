@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,26 +70,35 @@ TEST_F(AppendToResultsFileTest, SavedCaseOfTheWorkedExample) {
 struct ExistingContent {
     const char* name;
     std::string bytes;
+    // What the save puts before the record: a line end where the file ends mid-line.
+    std::string lineEndBefore;
 };
 
 class ExistingFileTest : public AppendToResultsFileTest,
                          public testing::WithParamInterface<ExistingContent> {};
 
-TEST_P(ExistingFileTest, KeepsEveryByteAndAppendsAfterThem) {
+TEST_P(ExistingFileTest, KeepsEveryByteAndStartsTheRecordOnALineOfItsOwn) {
     folder_.Write("Results.txt", GetParam().bytes);
     EXPECT_EQ(Save(), "saved");
-    EXPECT_EQ(folder_.Read("Results.txt"), GetParam().bytes + kLine);
+    EXPECT_EQ(folder_.Read("Results.txt"), GetParam().bytes + GetParam().lineEndBefore + kLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, ExistingFileTest,
-    testing::Values(ExistingContent{"Empty", ""},
-                    ExistingContent{"WholeLines", "first\r\nsecond\r\n"},
-                    // The record continues the last line; no line end is put before it.
-                    ExistingContent{"LastLineWithoutLineEnd", "first\r\nunfinished"},
+    testing::Values(ExistingContent{"Empty", "", ""},
+                    ExistingContent{"WholeLines", "first\r\nsecond\r\n", ""},
+                    // A piece of a line, left by a failed write or another program: the
+                    // record does not continue it.
+                    ExistingContent{"LastLineWithoutLineEnd", "first\r\nunfinished", "\r\n"},
+                    ExistingContent{"OneByte", "x", "\r\n"},
+                    ExistingContent{"EndsInCarriageReturn", "first\r", "\r\n"},
+                    // The log's lines end with CR LF; a lone LF is another program's.
+                    ExistingContent{"EndsInLineFeedAlone", "first\n", "\r\n"},
+                    ExistingContent{"JustALineEnd", "\r\n", ""},
                     ExistingContent{"ArbitraryBytes",
-                                    std::string("\x00\x01\x1a\x7f\r\r\n\xff\xfe\xc3(\x80", 12)},
-                    ExistingContent{"EndsInNul", std::string("text\0", 5)}),
+                                    std::string("\x00\x01\x1a\x7f\r\r\n\xff\xfe\xc3(\x80", 12),
+                                    "\r\n"},
+                    ExistingContent{"EndsInNul", std::string("text\0", 5), "\r\n"}),
     CaseName());
 
 TEST_F(AppendToResultsFileTest, FileLockedByAnotherCopyIsLeftAlone) {
@@ -109,35 +120,159 @@ TEST_F(AppendToResultsFileTest, MissingFolderIsFileNotFound) {
               "2 File not found");
 }
 
-TEST_F(AppendToResultsFileTest, FolderInPlaceOfTheFileIsReportedByItsNumber) {
+TEST_F(AppendToResultsFileTest, FolderInPlaceOfTheFileIsRefused) {
     fs::create_directory(results_);
-    EXPECT_EQ(Save(), "21 I/O error 21");
+    EXPECT_EQ(Save(), "5 File access denied");
 }
 
 // A link to a missing name that ends in a slash: a folder, which cannot take a record.
-TEST_F(AppendToResultsFileTest, LinkToAMissingFolderNameIsReportedByItsNumber) {
+TEST_F(AppendToResultsFileTest, LinkToAMissingFolderNameIsRefused) {
     fs::create_symlink("sub/", results_);
-    EXPECT_EQ(Save(), "21 I/O error 21");
+    EXPECT_EQ(Save(), "5 File access denied");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
 }
 
-// A link whose target does not exist yet: the save creates the target, as the first save
-// creates the file itself, and the link stays.
-TEST_F(AppendToResultsFileTest, LinkToAMissingFileCreatesIt) {
+// The link beside the program leads to the log; where the log is missing, the save creates
+// nothing through the link (the log is made by whoever made the link) and says so.
+TEST_F(AppendToResultsFileTest, LinkToAMissingLogCreatesNothing) {
     fs::create_symlink("Log.txt", results_);
-    EXPECT_EQ(Save(), "saved");
-    EXPECT_EQ(Save("second"), "saved");
-    EXPECT_EQ(folder_.Read("Log.txt"), kLine + "second\r\n");
+    EXPECT_EQ(Save(), "2 File not found");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "Log.txt")));
     EXPECT_EQ(fs::read_symlink(results_), "Log.txt");
 }
 
-// A device that never has room: the write fails, and the file, having no length, cannot be
-// cut back either. The save reports the full disk and leaves nothing else behind.
-TEST_F(AppendToResultsFileTest, DeviceWithoutRoomIsDiskFull) {
+// The program's Results.txt links to the log in a folder that others may write in, as the
+// installed program's does. Whatever a member of the group puts in the log's place, the save
+// writes nowhere but into a plain file that is the log and nothing else.
+enum class InPlaceOfTheLog {
+    PlainFile,
+    Nothing,
+    LinkToAnotherFile,
+    LinkToAMissingFile,
+    LinkToTheLogLink,
+    HardLinkToAnotherFile,
+    Folder,
+    Pipe,
+    LinkToADevice,
+};
+
+struct PlantedCase {
+    const char* name;
+    InPlaceOfTheLog planted;
+    std::string outcome;
+};
+
+class SharedLogFolderTest : public AppendToResultsFileTest,
+                            public testing::WithParamInterface<PlantedCase> {
+protected:
+    SharedLogFolderTest() {
+        fs::create_directory(folder_ / "program");
+        fs::create_directory(folder_ / "shared");
+        fs::create_symlink("../shared/Results.txt", program_);
+        folder_.Write("victim.txt", "the victim's own\n");
+    }
+
+    void Plant(InPlaceOfTheLog planted) const {
+        const fs::path log = folder_ / "shared" / "Results.txt";
+        switch (planted) {
+        case InPlaceOfTheLog::PlainFile:
+            folder_.Write("shared/Results.txt", "earlier\r\n");
+            break;
+        case InPlaceOfTheLog::Nothing:
+            break;
+        case InPlaceOfTheLog::LinkToAnotherFile:
+            fs::create_symlink("../victim.txt", log);
+            break;
+        case InPlaceOfTheLog::LinkToAMissingFile:
+            fs::create_symlink("../planted.txt", log);
+            break;
+        case InPlaceOfTheLog::LinkToTheLogLink:
+            fs::create_symlink("../program/Results.txt", log);
+            break;
+        case InPlaceOfTheLog::HardLinkToAnotherFile:
+            fs::create_hard_link(folder_ / "victim.txt", log);
+            break;
+        case InPlaceOfTheLog::Folder:
+            fs::create_directory(log);
+            break;
+        case InPlaceOfTheLog::Pipe:
+            ASSERT_EQ(::mkfifo(log.c_str(), 0666), 0);
+            break;
+        case InPlaceOfTheLog::LinkToADevice:
+            fs::create_symlink("/dev/null", log);
+            break;
+        }
+    }
+
+    // Every file in the test's folder with its bytes, links and folders by their kind.
+    std::string Contents() const {
+        std::string contents;
+        std::vector<fs::path> paths;
+        for (const char* place : {".", "program", "shared"}) {
+            for (const auto& entry : fs::directory_iterator(folder_ / place)) {
+                paths.push_back(entry.path());
+            }
+        }
+        std::sort(paths.begin(), paths.end());
+        for (const fs::path& path : paths) {
+            const fs::file_status status = fs::symlink_status(path);
+            contents += path.lexically_relative(folder_.Path()).string() + ": ";
+            if (fs::is_symlink(status)) {
+                contents += "-> " + fs::read_symlink(path).string();
+            } else if (fs::is_regular_file(status)) {
+                contents += folder_.Read(path.lexically_relative(folder_.Path()).string());
+            } else {
+                contents += "(not a file)";
+            }
+            contents += "\n";
+        }
+        return contents;
+    }
+
+    const fs::path program_ = folder_ / "program" / "Results.txt";
+};
+
+TEST_P(SharedLogFolderTest, SavesOnlyIntoThePlainLog) {
+    const PlantedCase& c = GetParam();
+    Plant(c.planted);
+    const std::string before = Contents();
+    const std::size_t descriptors = OpenDescriptors();
+
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(program_, kRecord); }), c.outcome);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    if (c.outcome == "saved") {
+        EXPECT_EQ(folder_.Read("shared/Results.txt"), "earlier\r\n" + kLine);
+    } else {
+        EXPECT_EQ(Contents(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, SharedLogFolderTest,
+    testing::Values(
+        PlantedCase{"PlainFileTakesTheRecord", InPlaceOfTheLog::PlainFile, "saved"},
+        // Only the log's own folder holds the log: it is never created through a link.
+        PlantedCase{"NothingIsNotCreated", InPlaceOfTheLog::Nothing, "2 File not found"},
+        PlantedCase{"LinkToAnotherFile", InPlaceOfTheLog::LinkToAnotherFile,
+                    "5 File access denied"},
+        PlantedCase{"LinkToAMissingFile", InPlaceOfTheLog::LinkToAMissingFile,
+                    "5 File access denied"},
+        PlantedCase{"LinkBackToTheProgramsLink", InPlaceOfTheLog::LinkToTheLogLink,
+                    "5 File access denied"},
+        PlantedCase{"HardLinkToAnotherFile", InPlaceOfTheLog::HardLinkToAnotherFile,
+                    "5 File access denied"},
+        PlantedCase{"Folder", InPlaceOfTheLog::Folder, "5 File access denied"},
+        // Neither opened nor waited for.
+        PlantedCase{"Pipe", InPlaceOfTheLog::Pipe, "5 File access denied"},
+        PlantedCase{"LinkToADevice", InPlaceOfTheLog::LinkToADevice, "5 File access denied"}),
+    CaseName());
+
+// A device in the log's place is never written to, even one that would take the bytes.
+TEST_F(AppendToResultsFileTest, DeviceIsRefused) {
     fs::create_symlink("/dev/full", results_);
     const std::size_t descriptors = OpenDescriptors();
 
-    EXPECT_EQ(Save(), "101 Disk full");
+    EXPECT_EQ(Save(), "5 File access denied");
     EXPECT_EQ(OpenDescriptors(), descriptors);
     EXPECT_EQ(fs::read_symlink(results_), "/dev/full");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
@@ -145,7 +280,7 @@ TEST_F(AppendToResultsFileTest, DeviceWithoutRoomIsDiskFull) {
 
 // Calls that fail at one step, once, as a full disk, a quota, a signal or a failing network
 // share make them fail.
-enum class Step { Open, Lock, Write, Flush, Close };
+enum class Step { Open, Lock, Read, Reserve, Write, Flush, Close };
 
 class FailingCalls : public FileCalls {
 public:
@@ -160,6 +295,12 @@ public:
     }
     int LockExclusive(int descriptor) override {
         return FailsNow(Step::Lock) ? Fail() : FileCalls::LockExclusive(descriptor);
+    }
+    ssize_t ReadAt(int descriptor, char* bytes, std::size_t count, off_t offset) override {
+        return FailsNow(Step::Read) ? Fail() : FileCalls::ReadAt(descriptor, bytes, count, offset);
+    }
+    int Reserve(int descriptor, off_t offset, off_t length) override {
+        return FailsNow(Step::Reserve) ? Fail() : FileCalls::Reserve(descriptor, offset, length);
     }
     ssize_t Write(int descriptor, const char* bytes, std::size_t count) override {
         if (step_ == Step::Write && !failed_ && written_ < bytesBeforeFailure_) {
@@ -244,7 +385,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OpenReadOnlyFileSystem", Step::Open, EROFS, 0, false, "5 File access denied",
                     false},
         FailureCase{"OpenQuotaExceeded", Step::Open, EDQUOT, 0, false, "101 Disk full", false},
-        FailureCase{"LockUnavailable", Step::Lock, ENOLCK, 0, false, "37 I/O error 37", false},
+        // A lock held elsewhere, as the local kernel and as some file servers report it.
+        FailureCase{"LockHeldElsewhere", Step::Lock, EWOULDBLOCK, 0, false, "32 I/O error 32",
+                    false},
+        FailureCase{"LockRefusedByTheServer", Step::Lock, EACCES, 0, false, "32 I/O error 32",
+                    false},
+        // The lock manager of a file server out of reach.
+        FailureCase{"LockUnavailable", Step::Lock, ENOLCK, 0, false, "59 I/O error 59", false},
+        FailureCase{"ReadDeviceFault", Step::Read, EIO, 0, false, "29 I/O error 29", false},
+        // A full disk or quota shows before anything is written.
+        FailureCase{"ReserveDiskFull", Step::Reserve, ENOSPC, 0, false, "101 Disk full", false},
+        FailureCase{"ReserveQuotaExceeded", Step::Reserve, EDQUOT, 0, false, "101 Disk full",
+                    false},
+        // A file system that cannot reserve room: the write finds out on its own.
+        FailureCase{"ReserveNotSupported", Step::Reserve, EOPNOTSUPP, 0, false, "saved", true},
+        FailureCase{"ReserveInterrupted", Step::Reserve, EINTR, 0, false, "saved", true},
+        FailureCase{"WriteBrokenPipe", Step::Write, EPIPE, 0, false, "109 I/O error 109", false},
         FailureCase{"WriteDiskFull", Step::Write, ENOSPC, 0, false, "101 Disk full", false},
         FailureCase{"WriteDeviceFault", Step::Write, EIO, 0, false, "29 I/O error 29", false},
         FailureCase{"WriteQuotaMidRecord", Step::Write, EDQUOT, 40, false, "101 Disk full", false},
@@ -283,6 +439,12 @@ public:
     }
     off_t Length(int descriptor) override {
         return Record("Length", FailingCalls::Length(descriptor));
+    }
+    ssize_t ReadAt(int descriptor, char* bytes, std::size_t count, off_t offset) override {
+        return Record("Read", FailingCalls::ReadAt(descriptor, bytes, count, offset));
+    }
+    int Reserve(int descriptor, off_t offset, off_t length) override {
+        return Record("Reserve", FailingCalls::Reserve(descriptor, offset, length));
     }
     ssize_t Write(int descriptor, const char* bytes, std::size_t count) override {
         return Record("Write", FailingCalls::Write(descriptor, bytes, count));
@@ -336,17 +498,60 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, CallOrderTest,
     testing::Values(
         OrderCase{"WriteFailsAtOnce", Step::Write, 0, false,
-                  "Open Lock Length Write! Truncate Flush Close"},
+                  "Open Lock Length Read Reserve Write! Truncate Flush Close"},
         OrderCase{"WriteFailsMidRecord", Step::Write, 40, false,
-                  "Open Lock Length Write Write! Truncate Flush Close"},
+                  "Open Lock Length Read Reserve Write Write! Truncate Flush Close"},
         OrderCase{"FlushFails", Step::Flush, 0, false,
-                  "Open Lock Length Write Flush! Truncate Flush Close"},
+                  "Open Lock Length Read Reserve Write Flush! Truncate Flush Close"},
+        // Nothing was written, so there is nothing to cut back.
+        OrderCase{"ReserveFails", Step::Reserve, 0, false, "Open Lock Length Read Reserve! Close"},
         // Nothing was cut back, so there is nothing to flush.
         OrderCase{"CutBackRefused", Step::Write, 0, true,
-                  "Open Lock Length Write! Truncate! Close"},
+                  "Open Lock Length Read Reserve Write! Truncate! Close"},
         // The record was whole and flushed before the close failed: nothing is cut back.
-        OrderCase{"CloseFails", Step::Close, 0, false, "Open Lock Length Write Flush Close!"}),
+        OrderCase{"CloseFails", Step::Close, 0, false,
+                  "Open Lock Length Read Reserve Write Flush Close!"}),
     CaseName());
+
+// A log that may only be appended to, as the package makes the workstation's log where the
+// file system allows: nobody, root included, can cut it back, empty it or replace it.
+class AppendOnlyLogTest : public AppendToResultsFileTest {
+protected:
+    void SetUp() override {
+        folder_.Write("Results.txt", "earlier\r\n");
+        if (!SetAppendOnly(true)) {
+            GTEST_SKIP() << "the file system or the user cannot make a file append-only";
+        }
+    }
+    void TearDown() override { SetAppendOnly(false); }
+
+    bool SetAppendOnly(bool on) const {
+        const int descriptor = ::open(results_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        bool set = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+        set = set && ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(descriptor);
+        return set;
+    }
+};
+
+TEST_F(AppendOnlyLogTest, SavesIntoIt) {
+    EXPECT_EQ(Save(), "saved");
+    EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\n" + kLine);
+}
+
+// A write that fails after room was reserved (a failing device) leaves a piece that cannot
+// be cut back; the next save starts on a new line after it rather than continuing it.
+TEST_F(AppendOnlyLogTest, PieceOfAFailedWriteIsNotContinued) {
+    FailingCalls calls(Step::Write, EIO, 40, false);
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); }),
+              "29 I/O error 29");
+    EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\n" + kRecord.substr(0, 40));
+
+    EXPECT_EQ(Save(), "saved");
+    EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\n" + kRecord.substr(0, 40) + "\r\n" + kLine);
+}
 
 } // namespace
 } // namespace kelvorin

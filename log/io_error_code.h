@@ -1,0 +1,38 @@
+#pragma once
+
+// The codes under which a failed save is reported. Users and the log's other readers know
+// the codes of the I/O error report (2 "File not found", 5 "File access denied", 32 another
+// copy holds the file, 101 "Disk full", ...); the system's own error numbers live in another
+// space and partly collide with them (EPIPE is 32, ESPIPE 29, EIO 5). Every system error is
+// therefore given its code here, by meaning, and none passes through by its number.
+
+namespace kelvorin {
+
+// The codes a save can report.
+namespace io_code {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kInvalidFileName = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kWriteFault = 29;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kLockViolation = 33;
+inline constexpr int kNetworkError = 59;
+inline constexpr int kInvalidParameter = 87;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kBrokenPipe = 109;
+inline constexpr int kFileTooLarge = 223;
+// Any other failure of the device or the system, whose number says nothing to a user.
+inline constexpr int kDeviceError = 1117;
+} // namespace io_code
+
+// The code of a failed open, read, reservation, write, flush or close.
+int InOutErrorCode(int systemError);
+
+// The code of a failed attempt to lock the file: the lock held by another copy is the
+// sharing violation; anything else as above.
+int LockErrorCode(int systemError);
+
+} // namespace kelvorin
