@@ -836,7 +836,7 @@ private Q_SLOTS:
     }
 
     void failedSaveIsReportedAndChangesNothing() {
-        // A folder where the file should be: the log cannot be opened for appending.
+        // A folder where the file should be: no log to append to, and refused as such.
         const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
         QFile::remove(results);
         QVERIFY(QDir().mkdir(results));
@@ -845,7 +845,7 @@ private Q_SLOTS:
         QDir().rmdir(results);
 
         QCOMPARE(errors_.size(), std::size_t{1});
-        QCOMPARE(errors_[0].Text, std::string("I/O error 21."));
+        QCOMPARE(errors_[0].Text, std::string("File access denied."));
         QCOMPARE(window_->Memo1->Line(3), std::string("22,50  -0,40"));
     }
 

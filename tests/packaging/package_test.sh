@@ -4,7 +4,11 @@
 # starts the menu entry's command on a desktop whose decimal separator is a point
 # (en_US; once through LC_ALL), types a name and presses Calc and Save: both members' lines
 # land in the one shared log, while both programs run; the outsider is told «File access
-# denied.» and nothing is written. Purging the package keeps the log. The users, the group
+# denied.» and nothing is written. A member then attacks the shared log as a member can:
+# emptying, renaming or deleting it, and, where the log is missing, planting a link or a
+# hard link in its place for a colleague's or root's save; every attack fails, and saves
+# write nowhere but into the log. A reinstall mends an older installation's folder and log.
+# Purging the package keeps the log. The users, the group
 # and the log are removed at the end, so the machine is left as it was.
 #
 # Needs root; skipped otherwise, and wherever a Kelvorin installation or its log already
@@ -71,7 +75,8 @@ cleanup() {
         userdel --remove "$user" >/dev/null 2>&1
     done
     $installed && dpkg --purge kelvorin >/dev/null 2>&1
-    # Neither existed before the test.
+    # Neither existed before the test. The log may only be appended to until that is lifted.
+    chattr -a "$log" 2>/dev/null
     rm -rf "$log_dir"
     getent group "$group" >/dev/null && groupdel "$group"
 }
@@ -126,8 +131,19 @@ if ldd "$module" | grep 'not found'; then
     fail "the printing module lacks a library"
 fi
 [ "$(readlink /usr/lib/kelvorin/Results.txt)" = "$log" ] || fail "Results.txt beside the program is no link to $log"
-[ "$(stat -c '%U:%G %a' "$log_dir")" = "root:$group 2770" ] || fail "$log_dir: $(stat -c '%U:%G %a' "$log_dir")"
-[ "$(stat -c '%U:%G %a %s' "$log")" = "root:$group 660 0" ] || fail "$log: $(stat -c '%U:%G %a %s' "$log")"
+# The folder sticky, the log root's and append-only, unless the file system cannot (then the
+# installation said so).
+log_is_guarded() {
+    [ "$(stat -c '%U:%G %a' "$log_dir")" = "root:$group 3770" ] ||
+        fail "$log_dir: $(stat -c '%U:%G %a' "$log_dir")"
+    [ "$(stat -c '%U:%G %a %h' "$log")" = "root:$group 660 1" ] ||
+        fail "$log: $(stat -c '%U:%G %a %h' "$log")"
+    lsattr -d "$log" | cut -d ' ' -f 1 | grep -q a ||
+        grep -q "cannot make $log append-only" "$1" ||
+        fail "$log is not append-only, and the installation did not say why"
+}
+log_is_guarded "$run/install.log"
+[ "$(stat -c '%s' "$log")" = 0 ] || fail "the new log is not empty"
 
 # --- The users ----------------------------------------------------------------------------
 for user in "${members[@]}"; do
@@ -182,8 +198,10 @@ start() {
     home=$(home_of "$user")
     before=$(windows)
     # shellcheck disable=SC2086  # the locale variables are a word list
+    local xauthority="$home/.Xauthority"
+    [ "$user" = root ] && xauthority=$XAUTHORITY
     runuser -u "$user" -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin \
-        DISPLAY="$DISPLAY" XAUTHORITY="$home/.Xauthority" $locale "$@" >>"$run/$user.log" 2>&1 &
+        DISPLAY="$DISPLAY" XAUTHORITY="$xauthority" $locale "$@" >>"$run/$user.log" 2>&1 &
     session=$!
     sessions+=("$session")
     window=""
@@ -294,7 +312,7 @@ cmp -s "$expected" "$log" || fail "the outsider's save changed the log"
 
 # What the box said, read against two boxes whose words are known: the same program, run by
 # the outsider from a folder of his own, saving to a read-only Results.txt («File access
-# denied.») and to a Results.txt that is a folder («I/O error 21.»).
+# denied.») and through a link to a missing file («File not found.»).
 reference() {
     local name=$1 make_log=$2 home
     home=$(home_of "$outsider")
@@ -307,9 +325,70 @@ reference() {
     quit "$window" "$session"
 }
 denied=$(reference denied ': >Results.txt && chmod 0444 Results.txt')
-other=$(reference other 'mkdir Results.txt')
+other=$(reference other 'ln -s missing.txt Results.txt')
 [ "$denied" != "$other" ] || fail "boxes with different words look alike: the comparison cannot tell them apart"
 [ "$refused" = "$denied" ] || fail "the outsider's box ($refused) is not «File access denied.» ($denied)"
+
+# --- A member attacks the shared log ------------------------------------------------------------
+attacker=${members[0]} colleague=${members[1]}
+as_attacker() { runuser -u "$attacker" -- sh -c "cd && $1" 2>/dev/null; }
+echo "A member attacks the log"
+for attack in ": >'$log'" "rm -f '$log'" "mv '$log' '$log_dir/old.txt'" "sed -i 1d '$log'" \
+    "echo forged >'$log'"; do
+    as_attacker "$attack" && fail "a member could run: $attack"
+    cmp -s "$expected" "$log" || fail "a member changed the log with: $attack"
+done
+
+# Starts the installed program as USER, presses Save and prints the signature of the error
+# box it brings up, named NAME.
+save_refused() {
+    local user=$1 name=$2
+    start "$user" "LANG=en_US.UTF-8" "${menu_command[@]}"
+    click "$window" "${save_button[@]}"
+    await_box "$window"
+    picture "$box" "$run/$name-box.png" || fail "no picture of the $name error box"
+    close_box "$box"
+    quit "$window" "$session"
+}
+
+# The administrator archives the log; until it is made again, members can put things in its
+# place. Saves go into none of them.
+chattr -a "$log" 2>/dev/null || true
+mv "$log" "$run/archived-log"
+colleague_home=$(home_of "$colleague")
+runuser -u "$colleague" -- sh -c "echo 'the colleague' >'$colleague_home/.profile'"
+cp "$colleague_home/.profile" "$run/profile-before"
+
+echo "A colleague saves through a planted link"
+as_attacker "ln -s '$colleague_home/.profile' '$log'" || fail "the member could not plant a link"
+[ "$(save_refused "$colleague" link)" = "$denied" ] || fail "the save through a planted link was not refused"
+cmp -s "$run/profile-before" "$colleague_home/.profile" || fail "the colleague's save wrote into his .profile"
+
+echo "Root saves through a planted link to a missing file"
+planted=/etc/ld.so.preload.kelvorin-test
+as_attacker "rm -f '$log' && ln -s '$planted' '$log'" || fail "the member could not plant a link"
+[ "$(save_refused root dangling)" = "$denied" ] || fail "root's save through a planted link was not refused"
+[ ! -e "$planted" ] || { rm -f "$planted"; fail "root's save created $planted"; }
+
+echo "A colleague saves into a planted hard link"
+as_attacker "rm -f '$log' && echo 'the member' >notes.txt && ln notes.txt '$log'" ||
+    fail "the member could not plant a hard link"
+[ "$(save_refused "$colleague" hardlink)" = "$denied" ] || fail "the save into a hard link was not refused"
+[ "$(runuser -u "$attacker" -- cat "$(home_of "$attacker")/notes.txt")" = "the member" ] ||
+    fail "the colleague's save wrote into the member's file"
+
+echo "The administrator makes the log again"
+as_attacker "rm -f '$log'" || fail "the member could not remove his own file"
+dpkg-reconfigure kelvorin >"$run/reconfigure.log" 2>&1 || { cat "$run/reconfigure.log"; fail "dpkg-reconfigure failed"; }
+log_is_guarded "$run/reconfigure.log"
+
+echo "A reinstall mends an older installation"
+chattr -a "$log" 2>/dev/null || true
+chmod 2770 "$log_dir"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall -o DPkg::Lock::Timeout=600 "$deb" \
+    >"$run/reinstall.log" 2>&1 || { cat "$run/reinstall.log"; fail "the package did not reinstall"; }
+log_is_guarded "$run/reinstall.log"
+: >"$expected"
 
 # --- Purging keeps the log ------------------------------------------------------------------------
 echo "Purging the package"
@@ -318,4 +397,4 @@ DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=600 ke
 installed=false
 [ ! -e /usr/bin/kelvorin ] && [ ! -e /usr/lib/kelvorin ] || fail "the purge left the program"
 cmp -s "$expected" "$log" || fail "purging the package changed or removed the log"
-echo "ok: both members saved to the one log, the outsider was refused, the log outlived the purge"
+echo "ok: both members saved to the one log, the outsider and every attack were refused, the log outlived the purge"
