@@ -16,6 +16,9 @@ std::string EInOutError::MessageFor(int errorCode) {
         return "Too many open files";
     case 5:
         return "File access denied";
+    case 50:
+        // A results log on a network share whose locks stay on the workstation.
+        return "Network share mounted without file locking";
     case 100:
         return "Read beyond end of file";
     case 101:

@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,16 +33,27 @@ int FileCalls::OpenForAppend(const std::filesystem::path& file) {
     return OpenLogForAppend(file);
 }
 
-int FileCalls::LockExclusive(int descriptor) {
-    return ::flock(descriptor, LOCK_EX | LOCK_NB);
+int FileCalls::KindOf(int descriptor, FileSystemKind& kind) {
+    return KindOfFileSystem(descriptor, kind);
 }
 
+int FileCalls::LockExclusive(int descriptor) {
+    struct flock wholeFile {};
+    wholeFile.l_type = F_WRLCK;
+    wholeFile.l_whence = SEEK_SET;
+    wholeFile.l_start = 0;
+    wholeFile.l_len = 0;
+    return ::fcntl(descriptor, F_OFD_SETLK, &wholeFile);
+}
+
+// A network client may answer from what it remembers of the file; the save must write after
+// the last byte that the server holds, which another workstation may have written.
 off_t FileCalls::Length(int descriptor) {
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
+    struct statx status {};
+    if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status) != 0) {
         return -1;
     }
-    return status.st_size;
+    return static_cast<off_t>(status.stx_size);
 }
 
 ssize_t FileCalls::ReadAt(int descriptor, char* bytes, std::size_t count, off_t offset) {

@@ -4,6 +4,8 @@
 // place so that a test can make any one of them fail the way a full disk, a quota or a
 // failing network share would, and check that nothing is lost.
 
+#include "log/file_system.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <sys/types.h>
@@ -20,9 +22,16 @@ public:
     // place (see OpenLogForAppend). Neither opening nor writing waits. Returns the
     // descriptor.
     virtual int OpenForAppend(const std::filesystem::path& file);
-    // An exclusive lock that does not wait: EWOULDBLOCK when another open file holds it.
+    // Whether the file lies on a network share, and whether that share's locks reach its
+    // server (see KindOfFileSystem).
+    virtual int KindOf(int descriptor, FileSystemKind& kind);
+    // An exclusive lock on the whole file that does not wait: EAGAIN or EACCES when another
+    // open file holds it, on this workstation or, through a network share, on another. An
+    // open file description lock: it belongs to the open file, as a lock must that another
+    // copy of the program in this process or another is to respect, and the file servers'
+    // lock protocols carry it (unlike flock on some mounts).
     virtual int LockExclusive(int descriptor);
-    // The length of the file in bytes.
+    // The length of the file in bytes, as the file's server knows it where it has one.
     virtual off_t Length(int descriptor);
     // Reads up to count bytes from offset, without moving the file's position.
     virtual ssize_t ReadAt(int descriptor, char* bytes, std::size_t count, off_t offset);

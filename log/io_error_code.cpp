@@ -4,7 +4,7 @@
 
 namespace kelvorin {
 
-int InOutErrorCode(int systemError) {
+int InOutErrorCode(int systemError, bool onShare) {
     using namespace io_code;
     switch (systemError) {
     case ENOENT:
@@ -31,7 +31,7 @@ int InOutErrorCode(int systemError) {
     case ENOMEM:
         return kNotEnoughMemory;
     case EIO:
-        return kWriteFault;
+        return onShare ? kNetworkError : kWriteFault;
     case EAGAIN:
         // A part of the file that another program keeps locked (network shares).
         return kLockViolation;
@@ -68,14 +68,14 @@ int InOutErrorCode(int systemError) {
     }
 }
 
-int LockErrorCode(int systemError) {
+int LockErrorCode(int systemError, bool onShare) {
     switch (systemError) {
     case EWOULDBLOCK:
     // Some network file systems refuse a lock that another client holds with EACCES.
     case EACCES:
         return io_code::kSharingViolation;
     default:
-        return InOutErrorCode(systemError);
+        return InOutErrorCode(systemError, onShare);
     }
 }
 

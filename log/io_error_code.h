@@ -19,6 +19,8 @@ inline constexpr int kNotEnoughMemory = 8;
 inline constexpr int kWriteFault = 29;
 inline constexpr int kSharingViolation = 32;
 inline constexpr int kLockViolation = 33;
+// A log on a network share mounted so that its locks stay on this workstation.
+inline constexpr int kShareWithoutLocks = 50;
 inline constexpr int kNetworkError = 59;
 inline constexpr int kInvalidParameter = 87;
 inline constexpr int kDiskFull = 101;
@@ -28,11 +30,13 @@ inline constexpr int kFileTooLarge = 223;
 inline constexpr int kDeviceError = 1117;
 } // namespace io_code
 
-// The code of a failed open, read, reservation, write, flush or close.
-int InOutErrorCode(int systemError);
+// The code of a failed open, read, reservation, write, flush or close. On a network share
+// (onShare), an I/O error is the server's or the network's, as a soft mount reports a server
+// that does not answer in time: the network error, not a failing disk.
+int InOutErrorCode(int systemError, bool onShare = false);
 
 // The code of a failed attempt to lock the file: the lock held by another copy is the
 // sharing violation; anything else as above.
-int LockErrorCode(int systemError);
+int LockErrorCode(int systemError, bool onShare = false);
 
 } // namespace kelvorin

@@ -3,12 +3,24 @@
 #include "base/errors.h"
 #include "log/io_error_code.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace kelvorin {
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// How long a save waits for another copy's lock before it reports the sharing error, and
+// the pauses between its attempts.
+constexpr auto kLongestWaitForTheLock = 1000ms;
+constexpr auto kFirstPauseForTheLock = 5ms;
+constexpr auto kLongestPauseForTheLock = 50ms;
 
 // Returns 0, or the errno of the write that failed. A write may take only part of the
 // bytes (a signal, a file size limit); the rest follows in the next one.
@@ -84,15 +96,36 @@ int EndsWithLineEnd(FileCalls& calls, int descriptor, off_t length, bool& endsWi
     return 0;
 }
 
+// Takes the lock, waiting a little while another copy, on this workstation or another,
+// holds it: a save takes milliseconds, so with many copies saving, a person practically
+// never sees the sharing error. Returns 0, or the errno of the last attempt.
+int LockWaitingBriefly(FileCalls& calls, int descriptor) {
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestWaitForTheLock;
+    // Copies that met at one moment try again at different moments.
+    auto pause = kFirstPauseForTheLock + std::chrono::milliseconds(::getpid() % 7);
+    while (calls.LockExclusive(descriptor) != 0) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+            return errno;
+        }
+        if (std::chrono::steady_clock::now() + pause > giveUp) {
+            return EAGAIN;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, kLongestPauseForTheLock);
+    }
+    return 0;
+}
+
 // Locks the open file and appends the line. Returns 0, or the error code of the step that
 // failed, with the file as long as it was before wherever the file allows cutting back.
-int AppendLocked(FileCalls& calls, int descriptor, std::string_view line) {
-    if (calls.LockExclusive(descriptor) != 0) {
-        return LockErrorCode(errno);
+int AppendLocked(FileCalls& calls, int descriptor, std::string_view line, bool onShare) {
+    const auto CodeOf = [onShare](int systemError) { return InOutErrorCode(systemError, onShare); };
+    if (const int refused = LockWaitingBriefly(calls, descriptor); refused != 0) {
+        return LockErrorCode(refused, onShare);
     }
     const off_t lengthBefore = calls.Length(descriptor);
     if (lengthBefore < 0) {
-        return InOutErrorCode(errno);
+        return CodeOf(errno);
     }
     // A file that ends in the middle of a line (a piece left by an earlier failure that could
     // not be cut back, or another program's writing) gets its line end first: the record
@@ -100,14 +133,14 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view line) {
     bool endsWithLineEnd = true;
     int failure = EndsWithLineEnd(calls, descriptor, lengthBefore, endsWithLineEnd);
     if (failure != 0) {
-        return InOutErrorCode(failure);
+        return CodeOf(failure);
     }
     std::string bytes = endsWithLineEnd ? std::string() : std::string("\r\n");
     bytes += line;
     // A full disk or quota fails here, before a single byte is written.
     failure = ReserveRoom(calls, descriptor, lengthBefore, bytes.size());
     if (failure != 0) {
-        return InOutErrorCode(failure);
+        return CodeOf(failure);
     }
     failure = WriteAll(calls, descriptor, bytes);
     if (failure == 0) {
@@ -119,7 +152,7 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view line) {
     // No piece of a record may stay behind. The lock keeps other copies from appending in
     // the meantime.
     CutBack(calls, descriptor, lengthBefore);
-    return InOutErrorCode(failure);
+    return CodeOf(failure);
 }
 
 } // namespace
@@ -145,11 +178,21 @@ void AppendToResultsFile(const std::filesystem::path& file, std::string_view rec
     if (descriptor < 0) {
         throw EInOutError(InOutErrorCode(errno));
     }
-    int failure = AppendLocked(calls, descriptor, line);
+    int failure = 0;
+    FileSystemKind kind = FileSystemKind::Local;
+    if (calls.KindOf(descriptor, kind) != 0) {
+        failure = InOutErrorCode(errno);
+    } else if (kind == FileSystemKind::ShareWithLocalLocks) {
+        // Another workstation's save would not see this one's lock and could write into the
+        // same place: nothing is written.
+        failure = io_code::kShareWithoutLocks;
+    } else {
+        failure = AppendLocked(calls, descriptor, line, kind == FileSystemKind::NetworkShare);
+    }
     // Closing also releases the lock. Linux releases the descriptor even when a signal
     // interrupts the close, and the record was flushed before, so that is no failure.
     if (calls.Close(descriptor) != 0 && errno != EINTR && failure == 0) {
-        failure = InOutErrorCode(errno);
+        failure = InOutErrorCode(errno, kind != FileSystemKind::Local);
     }
     if (failure != 0) {
         throw EInOutError(failure);

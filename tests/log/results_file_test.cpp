@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -101,10 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ExistingContent{"EndsInNul", std::string("text\0", 5), "\r\n"}),
     CaseName());
 
+// Another copy's lock on the whole file, as a copy on this workstation or, through a network
+// share, on another one takes it.
+int LockAsAnotherCopy(const fs::path& file) {
+    const int otherCopy = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    struct flock wholeFile {};
+    wholeFile.l_type = F_WRLCK;
+    wholeFile.l_whence = SEEK_SET;
+    if (::fcntl(otherCopy, F_OFD_SETLK, &wholeFile) != 0) {
+        ADD_FAILURE() << "cannot lock " << file;
+    }
+    return otherCopy;
+}
+
 TEST_F(AppendToResultsFileTest, FileLockedByAnotherCopyIsLeftAlone) {
     folder_.Write("Results.txt", "earlier\r\n");
-    const int otherCopy = ::open(results_.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(otherCopy, LOCK_EX | LOCK_NB), 0);
+    const int otherCopy = LockAsAnotherCopy(results_);
     const std::size_t descriptors = OpenDescriptors();
 
     EXPECT_EQ(Save(), "32 I/O error 32");
@@ -113,6 +126,19 @@ TEST_F(AppendToResultsFileTest, FileLockedByAnotherCopyIsLeftAlone) {
 
     ::close(otherCopy);
     EXPECT_EQ(Save(), "saved");
+}
+
+// Another copy's save takes milliseconds: a save that meets its lock waits for it.
+TEST_F(AppendToResultsFileTest, SaveWaitsBrieflyForAnotherCopysLock) {
+    folder_.Write("Results.txt", "earlier\r\n");
+    const int otherCopy = LockAsAnotherCopy(results_);
+    std::thread otherSave([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::close(otherCopy);
+    });
+    EXPECT_EQ(Save(), "saved");
+    otherSave.join();
+    EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\n" + kLine);
 }
 
 TEST_F(AppendToResultsFileTest, MissingFolderIsFileNotFound) {
@@ -385,11 +411,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OpenReadOnlyFileSystem", Step::Open, EROFS, 0, false, "5 File access denied",
                     false},
         FailureCase{"OpenQuotaExceeded", Step::Open, EDQUOT, 0, false, "101 Disk full", false},
-        // A lock held elsewhere, as the local kernel and as some file servers report it.
-        FailureCase{"LockHeldElsewhere", Step::Lock, EWOULDBLOCK, 0, false, "32 I/O error 32",
-                    false},
-        FailureCase{"LockRefusedByTheServer", Step::Lock, EACCES, 0, false, "32 I/O error 32",
-                    false},
+        // A lock held elsewhere for a moment, as the local kernel and as some file servers
+        // report it: the save tries again.
+        FailureCase{"LockHeldElsewhere", Step::Lock, EWOULDBLOCK, 0, false, "saved", true},
+        FailureCase{"LockRefusedByTheServer", Step::Lock, EACCES, 0, false, "saved", true},
         // The lock manager of a file server out of reach.
         FailureCase{"LockUnavailable", Step::Lock, ENOLCK, 0, false, "59 I/O error 59", false},
         FailureCase{"ReadDeviceFault", Step::Read, EIO, 0, false, "29 I/O error 29", false},
@@ -424,6 +449,59 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WriteNetworkUnreachable", Step::Write, ENETUNREACH, 0, false,
                     "59 I/O error 59", false},
         FailureCase{"FlushNetworkDown", Step::Flush, ENETDOWN, 0, false, "59 I/O error 59", false}),
+    CaseName());
+
+// A log on a network share, mounted with its locks reaching the server or kept on this
+// workstation.
+class ShareCalls : public FailingCalls {
+public:
+    ShareCalls(FileSystemKind kind, Step step, int error)
+        : FailingCalls(step, error, 0, false)
+        , kind_(kind) {}
+    int KindOf(int, FileSystemKind& kind) override {
+        kind = kind_;
+        return 0;
+    }
+
+private:
+    FileSystemKind kind_;
+};
+
+struct ShareCase {
+    const char* name;
+    FileSystemKind kind;
+    Step step;
+    int error;
+    std::string outcome;
+    bool recordInFile;
+};
+
+class NetworkShareTest : public AppendToResultsFileTest,
+                         public testing::WithParamInterface<ShareCase> {};
+
+TEST_P(NetworkShareTest, SavesOnlyWhereLocksReachTheServer) {
+    const ShareCase& c = GetParam();
+    folder_.Write("Results.txt", "earlier\r\n");
+    ShareCalls calls(c.kind, c.step, c.error);
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); }), c.outcome);
+    EXPECT_EQ(folder_.Read("Results.txt"), c.recordInFile ? "earlier\r\n" + kLine : "earlier\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shares, NetworkShareTest,
+    testing::Values(ShareCase{"LocksReachTheServer", FileSystemKind::NetworkShare, Step::Open,
+                              EINTR, "saved", true},
+                    // Another workstation's save would not see the lock: nothing is written.
+                    ShareCase{"LocksStayOnTheWorkstation", FileSystemKind::ShareWithLocalLocks,
+                              Step::Open, EINTR, "50 Network share mounted without file locking",
+                              false},
+                    // A soft mount whose server did not answer in time.
+                    ShareCase{"ServerDoesNotAnswer", FileSystemKind::NetworkShare, Step::Write, EIO,
+                              "59 I/O error 59", false},
+                    ShareCase{"ServerGoneAtTheFlush", FileSystemKind::NetworkShare, Step::Flush,
+                              EIO, "59 I/O error 59", false},
+                    ShareCase{"ShareFull", FileSystemKind::NetworkShare, Step::Reserve, ENOSPC,
+                              "101 Disk full", false}),
     CaseName());
 
 // The same failures, with every call written down in the order made.

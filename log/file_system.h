@@ -1,0 +1,36 @@
+#pragma once
+
+// What kind of file system holds the results log. A log on a file server is shared by the
+// workstations that mount it; whether saves from two of them exclude each other depends on
+// the mount's options, since a mount may keep locks on the workstation (NFS "nolock" or
+// "local_lock=", SMB "nobrl"), where the other workstations never see them.
+
+#include <string_view>
+#include <sys/types.h>
+
+namespace kelvorin {
+
+enum class FileSystemKind {
+    Local,
+    // NFS or SMB with locks that reach the server.
+    NetworkShare,
+    // NFS or SMB mounted so that locks stay on this workstation: saves from two workstations
+    // would not exclude each other.
+    ShareWithLocalLocks,
+};
+
+// Whether a network file system of type fsType ("nfs", "nfs4", "cifs", "smb3") mounted with
+// the given super-block options (as /proc/self/mountinfo lists them after the source) keeps
+// its locks on this workstation.
+bool LocksStayLocal(std::string_view fsType, std::string_view superOptions);
+
+// The kind of file system that holds the open file. Reads /proc/self/mountinfo only for a
+// network file system. Returns -1 with errno set when the file cannot be looked at.
+int KindOfFileSystem(int descriptor, FileSystemKind& kind);
+
+// The mount options of the mount whose device is device, read from mountinfo's text: the
+// file system's type and its super-block options. False when no mount has that device.
+bool FindMount(std::string_view mountinfo, dev_t device, std::string_view& fsType,
+               std::string_view& superOptions);
+
+} // namespace kelvorin
