@@ -11,6 +11,7 @@
 #include "services/printer.h"
 #include "services/web_address.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -180,6 +181,7 @@ void TForm1::CreateButtons() {
 
     BitBtn1 = MakeButton(Panel1, {8, 8, 80, 25}, "Calc", CalcGlyphs());
     BitBtn2 = MakeButton(Panel1, {96, 8, 80, 25}, "Save", SaveGlyphs());
+    save_ = new BackgroundSave(BitBtn2, this);
     BitBtn3 = MakeButton(Panel1, {312, 8, 80, 25}, "Exit", ExitGlyphs());
     BitBtn4 = MakeButton(Panel1, {184, 8, 80, 25}, "Print", PrintGlyphs());
 }
@@ -281,7 +283,9 @@ std::filesystem::path ExecutablePath() {
 
 } // namespace
 
-// Save writes what the window shows now: no calculation is needed or made.
+// Save writes what the window shows now: no calculation is needed or made. The record is
+// complete, with the date and the regional settings of the press, before the file is
+// touched; writing it may wait on a file server, so that runs apart from the window.
 void TForm1::BitBtn2Click(QObject* /*sender*/) {
     const SavedCaseTexts texts{Edit1->text().toStdString(),
                                ComboBox1->currentText().toStdString(),
@@ -290,7 +294,24 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
                                MaskEditL->Text(),
                                MaskEditA->Text(),
                                Memo1->Line(3)};
-    SaveResultsRecord(texts, today_(), settings_, ResultsFile(ExecutablePath()));
+    if (save_->Busy()) {
+        return;
+    }
+    std::string record = ResultsRecord(texts, today_(), settings_);
+    save_->Start([record = std::move(record), file = ResultsFile(ExecutablePath())] {
+        AppendToResultsFile(file, record);
+    });
+}
+
+void TForm1::WaitForSave() {
+    save_->WaitForFinished();
+}
+
+// The program ends with the window. A save under way finishes first, so that the user is
+// told if the last case did not reach the log.
+void TForm1::closeEvent(QCloseEvent* event) {
+    WaitForSave();
+    QWidget::closeEvent(event);
 }
 
 // Print: the client area on white, without the buttons, the picture and the link.

@@ -3,6 +3,7 @@
 // The program's single window: the patient, the eye, the five measurements, the results,
 // and the buttons Calc, Save, Print and Exit.
 
+#include "app/background_save.h"
 #include "base/regional_settings.h"
 #include "calc/lens_power.h"
 #include "services/local_date.h"
@@ -84,8 +85,13 @@ public:
     using DateSource = std::function<std::chrono::year_month_day()>;
     void SetDateSource(DateSource today) { today_ = std::move(today); }
 
+    // Waits, with the window answering, until a save under way has ended and its failure, if
+    // any, has been reported.
+    void WaitForSave();
+
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -103,6 +109,7 @@ private:
     RegionalSettings settings_;
     CalculationState state_{};
     DateSource today_ = LocalDate;
+    BackgroundSave* save_ = nullptr;
 };
 
 // The window, set as its construction begins so that code reaching the window through it

@@ -17,9 +17,11 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace kelvorin;
@@ -795,8 +797,10 @@ private Q_SLOTS:
         QTest::keyClicks(window_->Edit1, "Ivanov");
         ClickCalc();
         QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        window_->WaitForSave();
         window_->ComboBox1->setCurrentIndex(1);
         QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        window_->WaitForSave();
 
         QVERIFY(errors_.empty());
         QFile file(results);
@@ -822,8 +826,10 @@ private Q_SLOTS:
         year_month_day today{2025y, December, 31d};
         window_->SetDateSource([&today] { return today; });
         QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        window_->WaitForSave();
         today = year_month_day{2026y, January, 1d};
         QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        window_->WaitForSave();
 
         QVERIFY(errors_.empty());
         QFile file(results);
@@ -842,11 +848,69 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(results));
         ClickCalc();
         QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        window_->WaitForSave();
         QDir().rmdir(results);
 
         QCOMPARE(errors_.size(), std::size_t{1});
         QCOMPARE(errors_[0].Text, std::string("File access denied."));
         QCOMPARE(window_->Memo1->Line(3), std::string("22,50  -0,40"));
+    }
+
+    // A save that waits on another workstation's lock, as on a file server, does not stop the
+    // window: it repaints and takes input meanwhile, Save cannot start a second save, and the
+    // outcome is told when the save has ended.
+    void windowAnswersWhileASaveWaits_data() {
+        QTest::addColumn<int>("lockHeldMs");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("lock released in time") << 600 << QString();
+        QTest::newRow("lock held too long") << 3000 << QString("I/O error 32.");
+    }
+
+    void windowAnswersWhileASaveWaits() {
+        QFETCH(int, lockHeldMs);
+        QFETCH(QString, error);
+        const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
+        QFile::remove(results);
+        QFile(results).open(QIODevice::WriteOnly);
+        const int otherCopy = ::open(QFile::encodeName(results).constData(), O_WRONLY | O_CLOEXEC);
+        struct flock wholeFile {};
+        wholeFile.l_type = F_WRLCK;
+        QCOMPARE(::fcntl(otherCopy, F_OFD_SETLK, &wholeFile), 0);
+        QTimer release;
+        release.setSingleShot(true);
+        connect(&release, &QTimer::timeout, [otherCopy] { ::close(otherCopy); });
+        release.start(lockHeldMs);
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(20);
+
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        QTest::qWait(300);
+        // Pressed again while the first save waits: no second save.
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        QVERIFY(ticks >= 5);
+        QVERIFY(!window_->BitBtn2->isEnabled());
+        QVERIFY(errors_.empty());
+        window_->WaitForSave();
+
+        QVERIFY(window_->BitBtn2->isEnabled());
+        QFile file(results);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (error.isEmpty()) {
+            QVERIFY(errors_.empty());
+            QCOMPARE(bytes.count("\r\n"), 1);
+        } else {
+            QCOMPARE(errors_.size(), std::size_t{1});
+            QCOMPARE(QString::fromStdString(errors_[0].Text), error);
+            QCOMPARE(bytes, QByteArray());
+        }
+        file.remove();
+        if (release.isActive()) {
+            release.stop();
+            ::close(otherCopy);
+        }
     }
 
     void exitEndsTheProgramAtOnce() {
