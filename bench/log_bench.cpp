@@ -1,7 +1,6 @@
 // One press of Save: the record built from the window's texts, appended to a results log
 // of 10,000 earlier cases on a local disk, flushed to the device and closed.
 
-#include "base/errors.h"
 #include "log/results_log.h"
 
 #include <benchmark/benchmark.h>
@@ -17,26 +16,6 @@ namespace kelvorin {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The code of a log that another open holds locked.
-constexpr int kFileLocked = 32;
-
-// Runs one save, again if the log was found locked. On a virtual machine the lock of the
-// previous save, closed microseconds before, is now and then released a moment after its
-// close returns (about once in a million closes, plain system calls alike): a benchmark
-// that saves back to back meets that moment, a user pressing Save does not.
-template <typename Save> void SaveThroughLateUnlock(const Save& save) {
-    for (;;) {
-        try {
-            save();
-            return;
-        } catch (const EInOutError& error) {
-            if (error.ErrorCode() != kFileLocked) {
-                throw;
-            }
-        }
-    }
-}
 
 class SaveBench : public benchmark::Fixture {
 public:
@@ -72,7 +51,7 @@ protected:
 
 BENCHMARK_DEFINE_F(SaveBench, SaveOneCase)(benchmark::State& state) {
     for (auto _ : state) {
-        SaveThroughLateUnlock([&] { SaveResultsRecord(texts_, date_, settings_, resultsFile_); });
+        SaveResultsRecord(texts_, date_, settings_, resultsFile_);
     }
 }
 BENCHMARK_REGISTER_F(SaveBench, SaveOneCase)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -87,9 +66,7 @@ public:
 BENCHMARK_DEFINE_F(SaveBench, SaveOneCaseWithoutDeviceFlush)(benchmark::State& state) {
     WithoutDeviceFlush calls;
     for (auto _ : state) {
-        SaveThroughLateUnlock([&] {
-            AppendToResultsFile(resultsFile_, ResultsRecord(texts_, date_, settings_), calls);
-        });
+        AppendToResultsFile(resultsFile_, ResultsRecord(texts_, date_, settings_), calls);
     }
 }
 BENCHMARK_REGISTER_F(SaveBench, SaveOneCaseWithoutDeviceFlush)
