@@ -218,9 +218,11 @@ CheckLine CheckPrinter(std::chrono::milliseconds wait) {
     const std::size_t end = told.find('\n');
     if (!ended || end == std::string::npos) {
         if (!ended) {
+            const std::string waited = wait.count() % 1000 == 0
+                                           ? std::to_string(wait.count() / 1000) + " s"
+                                           : std::to_string(wait.count()) + " ms";
             return {Verdict::Fail, subject,
-                    "the print server did not answer within " + std::to_string(wait.count()) +
-                        " ms"};
+                    "the print server did not answer within " + waited + ": Print would fail"};
         }
         return {Verdict::Fail, subject, "the check of the print server ended without an answer"};
     }
