@@ -21,15 +21,13 @@ constexpr std::string_view kHelpBeforeLog =
     "Chooses the power of the posterior-chamber intraocular lens to implant, by the SRK II\n"
     "formula, in one window. Calc reads the fields with a decimal comma; Save appends one\n"
     "line per case to Results.txt in the program's folder. Installed, that is a link to\n";
-constexpr std::string_view kHelpAfterLog = ",\nkept for the group kelvorin: see kelvorin(1).\n"
-                                           "\n"
-                                           "  -h, --help     print this help and exit\n"
-                                           "      --version  print the version and exit\n"
-                                           "      --verify   check this installation and print a\n"
-                                           "                 report; exit 0 when nothing failed\n"
-                                           "      --report FILE\n"
-                                           "                 with --verify, also write the report "
-                                           "to FILE\n";
+constexpr std::string_view kHelpAfterLog =
+    ",\nkept for the group kelvorin: see kelvorin(1).\n"
+    "\n"
+    "  -h, --help         print this help and exit\n"
+    "      --version      print the version and exit\n"
+    "      --verify       check this installation and print a report (see kelvorin(1))\n"
+    "      --report FILE  with --verify, also write the report to FILE\n";
 
 } // namespace
 

@@ -162,7 +162,7 @@ TEST(AnswerCommandLineHelp, ListsEveryOptionOnStandardOutput) {
     EXPECT_NE(help.find("  -h, --help "), std::string::npos) << help;
     EXPECT_NE(help.find("      --version "), std::string::npos) << help;
     EXPECT_NE(help.find("      --verify "), std::string::npos) << help;
-    EXPECT_NE(help.find("      --report FILE\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("      --report FILE "), std::string::npos) << help;
     EXPECT_NE(help.find("a link to\n" KELVORIN_SHARED_LOG ",\nkept for the group kelvorin"),
               std::string::npos)
         << help;
