@@ -269,17 +269,24 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
                              log.string() + ": a regular file, one link, " +
                                  std::to_string(facts.st_size) + " bytes"});
         }
-        const bool groupOnly = GroupName(facts.st_gid) == group && (facts.st_mode & 0007) == 0 &&
-                               (facts.st_mode & 0060) == 0060;
+        // As the package makes it: root's, and the group's to read and write, no one else's. A
+        // program that was not installed keeps whatever log its own user made.
+        const bool asInstalled = facts.st_uid == 0 && GroupName(facts.st_gid) == group &&
+                                 (facts.st_mode & 07777) == 0660;
         lines.push_back(
-            {groupOnly ? Verdict::Pass : Verdict::Warn, "results log owner and mode",
-             Ownership(facts) +
-                 (groupOnly ? "" : ": the package makes it root:" + std::string(group) + " 0660")});
+            {asInstalled || !installed ? Verdict::Pass : Verdict::Warn,
+             "results log owner and mode",
+             Ownership(facts) + (asInstalled || !installed ? ""
+                                                           : ": the package makes it root:" +
+                                                                 std::string(group) + " 0660")});
         lines.push_back(AppendOnlyLine(log));
     } else if (reachError == ENOENT && !place.IsLink) {
         // A program that was not installed keeps a log of its own, made by the first save.
         lines.push_back({Verdict::Warn, "results log file",
                          log.string() + " does not exist yet: the first save makes it"});
+    } else if (reachError == ENOENT) {
+        lines.push_back({Verdict::Fail, "results log file",
+                         log.string() + " does not exist: reinstall the package, which makes it"});
     } else {
         lines.push_back(
             {reachError == EACCES ? Verdict::Warn : Verdict::Fail, "results log file",

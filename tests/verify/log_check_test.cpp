@@ -95,8 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LogCase{"InstalledLogIsOneRegularFile", [](Installation&) {}, "results log file",
                 Verdict::Pass, "a regular file, one link, 0 bytes"},
+        // The package's log is root's: as another user the test's own log is not as installed.
         LogCase{"InstalledLogBelongsToTheGroup", [](Installation&) {}, "results log owner and mode",
-                Verdict::Pass, " 0660"},
+                getuid() == 0 ? Verdict::Pass : Verdict::Warn, " 0660"},
         LogCase{"InstalledFolderIsSticky", [](Installation&) {}, "results log folder",
                 Verdict::Pass, " 3770, sticky"},
         LogCase{"MemberMayAppend", [](Installation&) {}, "results log for this user", Verdict::Pass,
@@ -135,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                     i.folder.Write("lib/Results.txt", "");
                 },
                 "results log", Verdict::Fail, "is not the link to the workstation's log"},
-        LogCase{"LinkedLogMissing", [](Installation& i) { fs::remove(i.log); },
+        LogCase{"LinkedLogMissing", [](Installation& i) { fs::remove(i.log); }, "results log file",
+                Verdict::Fail, "does not exist: reinstall the package"},
+        LogCase{"LinkedLogMissingCannotBeAppendedTo", [](Installation& i) { fs::remove(i.log); },
                 "results log for this user", Verdict::Fail, "No such file or directory"}),
     CaseName());
 
