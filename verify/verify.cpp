@@ -53,7 +53,10 @@ int FindBuildId(dl_phdr_info* info, std::size_t /*size*/, void* data) {
         if (header.p_type != PT_NOTE) {
             continue;
         }
-        const auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + header.p_vaddr);
+        // The loader gives the object's base as a number; the note lies at that offset.
+        const auto* at =
+            reinterpret_cast<const unsigned char*>( // NOLINT(performance-no-int-to-ptr)
+                info->dlpi_addr + header.p_vaddr);
         const auto* end = at + header.p_memsz;
         while (at + sizeof(ElfW(Nhdr)) <= end) {
             ElfW(Nhdr) note{};
