@@ -1,8 +1,9 @@
 #pragma once
 
-// The program's command line, read before Qt starts: --help and --version are answered
-// without a window system, and the window takes no argument at all.
+// The program's command line, read before Qt starts: --help, --version and the installation
+// check --verify are answered without a window system, and the window takes no argument.
 
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,34 +15,55 @@ enum class CommandLineAction {
     RunWindow,
     ShowHelp,
     ShowVersion,
+    // The installation check, with its report also written to a file if asked.
+    Verify,
     // An argument the program does not know; the window does not start.
     Refuse,
+};
+
+// Why a line is refused.
+enum class Refusal {
+    None,
+    Unknown,            // an option or argument the program does not know
+    MissingFile,        // --report without a file name
+    ReportWithoutCheck, // --report without --verify
 };
 
 struct CommandLineRequest {
     CommandLineAction Action = CommandLineAction::RunWindow;
     // The first argument not understood, for the error line.
     std::string Refused;
+    Refusal Why = Refusal::None;
+    // --report FILE (or --report=FILE): where --verify also writes its report.
+    std::optional<std::string> ReportFile;
 
     bool operator==(const CommandLineRequest&) const = default;
 };
 
 // The arguments after the program's name. One argument not understood refuses the whole
-// line, wherever it stands; otherwise --help wins over --version.
+// line, wherever it stands; otherwise --help wins over --version, and that over --verify.
 CommandLineRequest ParseCommandLine(std::span<const std::string_view> arguments);
 
 // What the program answers to its command line before any window.
 struct CommandLineAnswer {
     // The exit status when the program is to end here (0 after help or version, 2 after an
-    // argument not understood); nothing when the window is to run.
+    // argument not understood); nothing when the window or the check is to run.
     std::optional<int> Status;
     // The texts for standard output and standard error.
     std::string Out;
     std::string Err;
+    // The installation check is to run, and where its report also goes.
+    bool Verify = false;
+    std::optional<std::string> ReportFile;
 };
 
 // Answers what the command line asks for. The texts are returned rather than written so
 // that the program needs no C++ streams: their set-up at start-up costs every window.
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv);
+
+// Writes text to stream and flushes it. When that fails (a full disk, a closed pipe, a
+// stream closed by the caller), says so on standard error, naming what was written, and
+// returns false: an answer that did not arrive must not look like one that did.
+bool WriteOutput(std::FILE* stream, std::string_view text, std::string_view what);
 
 } // namespace kelvorin

@@ -2,23 +2,34 @@
 
 #include "app/artwork.h"
 #include "app/command_line.h"
+#include "app/display_failure.h"
+#include "app/installation_check.h"
 #include "app/main_unit.h"
 #include "app/window_fonts.h"
 #include "calc/float_environment.h"
 #include "services/application.h"
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv) {
-    // Answered before Qt starts, so that --help and --version need no display.
-    if (const auto answer = kelvorin::AnswerCommandLine(argc, argv); answer.Status) {
-        std::fputs(answer.Out.c_str(), stdout);
-        std::fputs(answer.Err.c_str(), stderr);
-        return *answer.Status;
+    // Answered before Qt starts, so that --help, --version and --verify need no display.
+    const auto answer = kelvorin::AnswerCommandLine(argc, argv);
+    if (answer.Verify) {
+        return kelvorin::RunInstallationCheck(answer.ReportFile);
     }
+    if (answer.Status) {
+        const bool written = kelvorin::WriteOutput(stdout, answer.Out, "to standard output");
+        std::fputs(answer.Err.c_str(), stderr);
+        return written ? *answer.Status : 1;
+    }
+    kelvorin::ExitUnlessDisplayNamed();
     // Extended precision, rounding to nearest, before any conversion or calculation.
     kelvorin::SetFloatEnvironment();
+    std::optional<kelvorin::DisplayFailureGuard> connecting;
+    connecting.emplace();
     kelvorin::TApplication application(argc, argv);
+    connecting.reset();
     kelvorin::InstallFontSubstitutes();
     // Everything the window shows is drawn in its own faces; no other face is loaded.
     kelvorin::SetApplicationFonts();

@@ -28,18 +28,26 @@ constexpr auto kRun = CommandLineAction::RunWindow;
 constexpr auto kHelp = CommandLineAction::ShowHelp;
 constexpr auto kVersion = CommandLineAction::ShowVersion;
 
-CommandLineRequest Refused(std::string argument) {
-    return {CommandLineAction::Refuse, std::move(argument)};
+CommandLineRequest Plain(CommandLineAction action) {
+    return {action, "", Refusal::None, {}};
+}
+
+CommandLineRequest Refused(std::string argument, Refusal why = Refusal::Unknown) {
+    return {CommandLineAction::Refuse, std::move(argument), why, {}};
+}
+
+CommandLineRequest Verify(std::optional<std::string> reportFile = std::nullopt) {
+    return {CommandLineAction::Verify, "", Refusal::None, std::move(reportFile)};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseCommandLineTest,
     testing::Values(
-        ParseCase{"NoArgumentRunsTheWindow", {}, {kRun, ""}},
-        ParseCase{"Help", {"--help"}, {kHelp, ""}}, ParseCase{"ShortHelp", {"-h"}, {kHelp, ""}},
-        ParseCase{"Version", {"--version"}, {kVersion, ""}},
-        ParseCase{"HelpWinsOverAnEarlierVersion", {"--version", "--help"}, {kHelp, ""}},
-        ParseCase{"HelpWinsOverALaterVersion", {"--help", "--version"}, {kHelp, ""}},
+        ParseCase{"NoArgumentRunsTheWindow", {}, Plain(kRun)},
+        ParseCase{"Help", {"--help"}, Plain(kHelp)}, ParseCase{"ShortHelp", {"-h"}, Plain(kHelp)},
+        ParseCase{"Version", {"--version"}, Plain(kVersion)},
+        ParseCase{"HelpWinsOverAnEarlierVersion", {"--version", "--help"}, Plain(kHelp)},
+        ParseCase{"HelpWinsOverALaterVersion", {"--help", "--version"}, Plain(kHelp)},
         ParseCase{"UnknownOption", {"--verbose"}, Refused("--verbose")},
         ParseCase{"UnknownOptionAfterHelpStillRefused", {"--help", "-x"}, Refused("-x")},
         ParseCase{"AbbreviationRefused", {"--vers"}, Refused("--vers")},
@@ -50,9 +58,32 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"FileArgumentRefused", {"Results.txt"}, Refused("Results.txt")},
         ParseCase{"EmptyArgumentRefused", {""}, Refused("")},
         ParseCase{"FirstOfTwoUnknownNamed", {"--a", "--b"}, Refused("--a")},
-        ParseCase{"DoubleDashAloneRunsTheWindow", {"--"}, {kRun, ""}},
+        ParseCase{"DoubleDashAloneRunsTheWindow", {"--"}, Plain(kRun)},
         ParseCase{"HelpAfterDoubleDashIsAnArgument", {"--", "--help"}, Refused("--help")},
-        ParseCase{"SecondDoubleDashIsAnArgument", {"--", "--"}, Refused("--")}),
+        ParseCase{"SecondDoubleDashIsAnArgument", {"--", "--"}, Refused("--")},
+        ParseCase{"Verify", {"--verify"}, Verify()},
+        ParseCase{"VerifyWithReport", {"--verify", "--report", "check.txt"}, Verify("check.txt")},
+        ParseCase{"ReportBeforeVerify", {"--report", "check.txt", "--verify"}, Verify("check.txt")},
+        ParseCase{"ReportWithEquals", {"--verify", "--report=check.txt"}, Verify("check.txt")},
+        ParseCase{
+            "ReportFileMayLookLikeAnOption", {"--verify", "--report", "--help"}, Verify("--help")},
+        ParseCase{"LastReportFileCounts", {"--verify", "--report=a", "--report", "b"}, Verify("b")},
+        ParseCase{"ReportWithoutFile",
+                  {"--verify", "--report"},
+                  Refused("--report", Refusal::MissingFile)},
+        ParseCase{"ReportWithEmptyFile",
+                  {"--verify", "--report", ""},
+                  Refused("--report", Refusal::MissingFile)},
+        ParseCase{"ReportWithEqualsAndNoFile",
+                  {"--verify", "--report="},
+                  Refused("--report", Refusal::MissingFile)},
+        ParseCase{"ReportWithoutVerify",
+                  {"--report", "check.txt"},
+                  Refused("--report", Refusal::ReportWithoutCheck)},
+        ParseCase{"HelpWinsOverVerify", {"--verify", "--help"}, Plain(kHelp)},
+        ParseCase{"VersionWinsOverVerify", {"--verify", "--version"}, Plain(kVersion)},
+        ParseCase{"UnknownOptionRefusesVerify", {"--verify", "--quick"}, Refused("--quick")},
+        ParseCase{"VerifyAfterDoubleDashIsAnArgument", {"--", "--verify"}, Refused("--verify")}),
     CaseName());
 
 struct AnswerCase {
@@ -95,17 +126,43 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "",
                    "kelvorin: unexpected argument 'a?b?[2J?' (kelvorin --help lists the "
+                   "options)\n"},
+        AnswerCase{"ReportNeedsAFile",
+                   {"--verify", "--report"},
+                   2,
+                   "",
+                   "kelvorin: option '--report' needs a file name (kelvorin --help lists the "
+                   "options)\n"},
+        AnswerCase{"ReportGoesWithVerify",
+                   {"--report", "check.txt"},
+                   2,
+                   "",
+                   "kelvorin: option '--report' goes with --verify (kelvorin --help lists the "
                    "options)\n"}),
     CaseName());
 
-TEST(AnswerCommandLineHelp, ListsBothOptionsOnStandardOutput) {
+TEST(AnswerCommandLineVerify, RunsTheCheckWithItsReportFile) {
+    const char* argv[] = {"kelvorin", "--verify", "--report", "/tmp/check.txt"};
+    const CommandLineAnswer answer = AnswerCommandLine(4, argv);
+    EXPECT_EQ(answer.Status, std::nullopt);
+    EXPECT_TRUE(answer.Verify);
+    EXPECT_EQ(answer.ReportFile, "/tmp/check.txt");
+    EXPECT_EQ(answer.Out, "");
+    EXPECT_EQ(answer.Err, "");
+}
+
+TEST(AnswerCommandLineHelp, ListsEveryOptionOnStandardOutput) {
     const char* argv[] = {"kelvorin", "--help"};
     const CommandLineAnswer answer = AnswerCommandLine(2, argv);
     EXPECT_EQ(answer.Status, 0);
     const std::string& help = answer.Out;
-    EXPECT_TRUE(help.starts_with("Usage: kelvorin [--help | --version]\n")) << help;
+    EXPECT_TRUE(
+        help.starts_with("Usage: kelvorin [--help | --version | --verify [--report FILE]]\n"))
+        << help;
     EXPECT_NE(help.find("  -h, --help "), std::string::npos) << help;
     EXPECT_NE(help.find("      --version "), std::string::npos) << help;
+    EXPECT_NE(help.find("      --verify "), std::string::npos) << help;
+    EXPECT_NE(help.find("      --report FILE "), std::string::npos) << help;
     EXPECT_NE(help.find("a link to\n" KELVORIN_SHARED_LOG ",\nkept for the group kelvorin"),
               std::string::npos)
         << help;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Kelvorin as a clinic installs it. Builds the Debian package and checks it, installs it on
-# this machine, and makes two members of the group kelvorin and one user outside it. Each
+# this machine, and makes two members of the group kelvorin and one user outside it. The
+# installation check (kelvorin --verify) passes for a member, fails on the log for the
+# outsider, and fails on integrity once one byte of the printing module is changed. Each
 # starts the menu entry's command on a desktop whose decimal separator is a point
 # (en_US; once through LC_ALL), types a name and presses Calc and Save: both members' lines
 # land in the one shared log, while both programs run; the outsider is told «File access
@@ -156,6 +158,65 @@ home_of() { getent passwd "$1" | cut -d: -f6; }
 
 [ "$(runuser -u "$outsider" -- env -i PATH=/usr/bin:/bin kelvorin --version)" = "kelvorin $version" ] ||
     fail "kelvorin --version without a display"
+
+# --- The installation check, without a display --------------------------------------------------
+# As USER, in a fresh session environment under a locale with a decimal point (the launcher
+# chooses the comma), with no print server to ask: the report on standard output in
+# $run/verify-USER.txt and in the file --report writes, the exit status in $verify_status.
+verify_as() {
+    local user=$1 home
+    home=$(home_of "$user")
+    set +e
+    runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=en_US.UTF-8 \
+        CUPS_SERVER="$run/no-print-server.sock" kelvorin --verify --report "$home/verify.txt" \
+        >"$run/verify-$user.txt" 2>"$run/verify-$user.err"
+    verify_status=$?
+    set -e
+    [ ! -s "$run/verify-$user.err" ] || fail "--verify as $user wrote to stderr: $(cat "$run/verify-$user.err")"
+    cmp -s "$home/verify.txt" "$run/verify-$user.txt" || fail "--report as $user differs from the report shown"
+}
+# verify_says USER PATTERN: the report holds a line matching the extended regular expression.
+verify_says() {
+    grep -Eq "$2" "$run/verify-$1.txt" || { cat "$run/verify-$1.txt"; fail "--verify as $1: no line '$2'"; }
+}
+cp -p "$log" "$run/log-before-verify"
+
+echo "The installation check as a member"
+verify_as "${members[0]}"
+[ "$verify_status" -eq 0 ] || { cat "$run/verify-${members[0]}.txt"; fail "--verify as a member exits $verify_status"; }
+! grep -q '^FAIL' "$run/verify-${members[0]}.txt" || { cat "$run/verify-${members[0]}.txt"; fail "--verify as a member reports a FAIL"; }
+for file in /usr/lib/kelvorin/kelvorin "$module" /usr/lib/kelvorin/kelvorin_decimal_separator /usr/bin/kelvorin; do
+    verify_says "${members[0]}" "^PASS  integrity of $file: as built "
+done
+verify_says "${members[0]}" '^PASS  calculation: ([0-9]+) of \1 cases identical$'
+verify_says "${members[0]}" '^PASS  decimal separator: ","'
+verify_says "${members[0]}" '^PASS  font Liberation Mono Bold: '
+verify_says "${members[0]}" "^PASS  results log file: $log: a regular file, one link, 0 bytes$"
+verify_says "${members[0]}" '^PASS  results log owner and mode: root:kelvorin 0660$'
+verify_says "${members[0]}" "^PASS  results log for this user: ${members[0]} may append"
+verify_says "${members[0]}" '^WARN  printer: no default printer'
+verify_says "${members[0]}" '^verify: [0-9]+ passed, [0-9]+ warnings, 0 failed$'
+cmp -s "$run/log-before-verify" "$log" || fail "--verify wrote to the log"
+
+echo "The installation check as an outsider"
+verify_as "$outsider"
+[ "$verify_status" -eq 1 ] || { cat "$run/verify-$outsider.txt"; fail "--verify as an outsider exits $verify_status"; }
+verify_says "$outsider" "^FAIL  results log for this user: $outsider may not append, so Save says \"File access denied\.\": add the user to the group kelvorin \(as root: adduser $outsider kelvorin\), then log in again$"
+if grep '^FAIL' "$run/verify-$outsider.txt" | grep -v '^FAIL  results log'; then
+    fail "--verify as an outsider fails on more than the log"
+fi
+
+echo "The installation check with one byte of the printing module changed"
+cp -p "$module" "$run/module-as-installed"
+offset=$(($(stat -c %s "$module") / 2))
+byte=$(od -An -tu1 -j "$offset" -N 1 "$module" | tr -d ' ')
+printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$module" bs=1 seek="$offset" conv=notrunc status=none
+verify_as "${members[0]}"
+cp -p "$run/module-as-installed" "$module"
+[ "$verify_status" -eq 1 ] || fail "--verify with a changed printing module exits $verify_status"
+verify_says "${members[0]}" "^FAIL  integrity of $module: changed since it was built: SHA-256 "
+[ "$(grep -c '^FAIL' "$run/verify-${members[0]}.txt")" -eq 1 ] || { cat "$run/verify-${members[0]}.txt"; fail "more than the module failed"; }
+cmp -s "$run/log-before-verify" "$log" || fail "--verify wrote to the log"
 
 # --- A virtual display that only these users may reach --------------------------------------
 # The server picks a free display number itself; every client gets its own copy of one

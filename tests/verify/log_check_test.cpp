@@ -1,0 +1,270 @@
+// The results log's facts as the installation check reads them, on logs laid out as the
+// package lays them out and as faults or hostile users would leave them.
+
+#include "verify/log_check.h"
+
+#include "tests/support/child_process.h"
+#include "tests/support/named_case.h"
+#include "tests/support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvorin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The group the tests give the log: the test's own, which exists on every machine.
+std::string OwnGroup() {
+    const group* entry = getgrgid(getegid());
+    return entry != nullptr ? entry->gr_name : std::to_string(getegid());
+}
+
+// A program folder with Results.txt linked to a log in a folder of its own, as installed:
+// the folder 3770, the log 0660.
+struct Installation {
+    TemporaryFolder folder;
+    fs::path program = folder / "lib";
+    fs::path logFolder = folder / "log";
+    fs::path log = logFolder / "Results.txt";
+
+    Installation() {
+        fs::create_directory(program);
+        fs::create_directory(logFolder);
+        folder.Write("log/Results.txt", "");
+        fs::create_symlink(log, program / "Results.txt");
+        chmod(log.c_str(), 0660);
+        chmod(logFolder.c_str(), 03770);
+    }
+};
+
+// "VERDICT subject: finding" for every line, so a failing test shows the whole report.
+std::vector<std::string> Texts(const std::vector<CheckLine>& lines) {
+    std::vector<std::string> texts;
+    for (const CheckLine& line : lines) {
+        texts.push_back(std::string(VerdictWord(line.Result)) + " " + line.Subject + ": " +
+                        line.Finding);
+    }
+    return texts;
+}
+
+const CheckLine* Line(const std::vector<CheckLine>& lines, std::string_view subject) {
+    for (const CheckLine& line : lines) {
+        if (line.Subject == subject) {
+            return &line;
+        }
+    }
+    return nullptr;
+}
+
+struct LogCase {
+    const char* name;
+    std::function<void(Installation&)> arrange;
+    const char* subject;
+    Verdict verdict;
+    const char* findingHolds;
+};
+
+class CheckResultsLogFinds : public testing::TestWithParam<LogCase> {};
+
+TEST_P(CheckResultsLogFinds, TheFactThatMatters) {
+    Installation installed;
+    GetParam().arrange(installed);
+    const LogPlace place = FindResultsLog(installed.program);
+    const std::vector<CheckLine> lines = CheckResultsLog(place, OwnGroup(), true);
+    const CheckLine* line = Line(lines, GetParam().subject);
+    ASSERT_NE(line, nullptr) << testing::PrintToString(Texts(lines));
+    EXPECT_EQ(line->Result, GetParam().verdict) << testing::PrintToString(Texts(lines));
+    EXPECT_NE(line->Finding.find(GetParam().findingHolds), std::string::npos) << line->Finding;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, CheckResultsLogFinds,
+    testing::Values(
+        LogCase{"InstalledLogIsOneRegularFile", [](Installation&) {}, "results log file",
+                Verdict::Pass, "a regular file, one link, 0 bytes"},
+        // The package's log is root's: as another user the test's own log is not as installed.
+        LogCase{"InstalledLogBelongsToTheGroup", [](Installation&) {}, "results log owner and mode",
+                getuid() == 0 ? Verdict::Pass : Verdict::Warn, " 0660"},
+        LogCase{"InstalledFolderIsSticky", [](Installation&) {}, "results log folder",
+                Verdict::Pass, " 3770, sticky"},
+        LogCase{"MemberMayAppend", [](Installation&) {}, "results log for this user", Verdict::Pass,
+                "may append (checked without writing)"},
+        LogCase{"FileSystemNamed", [](Installation&) {}, "results log file system", Verdict::Pass,
+                ", local"},
+        LogCase{"FreeSpaceCounted", [](Installation&) {}, "results log free space", Verdict::Pass,
+                " MiB available to this user"},
+        LogCase{"FolderNotSticky", [](Installation& i) { chmod(i.logFolder.c_str(), 02770); },
+                "results log folder", Verdict::Warn, " 2770, not sticky"},
+        LogCase{"LogReadableByEveryone", [](Installation& i) { chmod(i.log.c_str(), 0664); },
+                "results log owner and mode", Verdict::Warn, " 0664: the package makes it root:"},
+        LogCase{"LogReplacedByALink",
+                [](Installation& i) {
+                    i.folder.Write("elsewhere", "");
+                    fs::remove(i.log);
+                    fs::create_symlink(i.folder / "elsewhere", i.log);
+                },
+                "results log file", Verdict::Fail, "is a symbolic link: Save refuses it"},
+        LogCase{"LogWithASecondHardLink",
+                [](Installation& i) { fs::create_hard_link(i.log, i.folder / "copy"); },
+                "results log file", Verdict::Fail, "has 2 hard links"},
+        LogCase{"LogReplacedByAPipe",
+                [](Installation& i) {
+                    fs::remove(i.log);
+                    mkfifo(i.log.c_str(), 0660);
+                },
+                "results log file", Verdict::Fail, "is not a regular file"},
+        LogCase{"LinkBesideTheProgramMissing",
+                [](Installation& i) { fs::remove(i.program / "Results.txt"); }, "results log",
+                Verdict::Fail,
+                " beside the program is not the link to the workstation's log: reinstall"},
+        LogCase{"LinkBesideTheProgramReplacedByAFile",
+                [](Installation& i) {
+                    fs::remove(i.program / "Results.txt");
+                    i.folder.Write("lib/Results.txt", "");
+                },
+                "results log", Verdict::Fail, "is not the link to the workstation's log"},
+        LogCase{"LinkedLogMissing", [](Installation& i) { fs::remove(i.log); }, "results log file",
+                Verdict::Fail, "does not exist: reinstall the package"},
+        LogCase{"LinkedLogMissingCannotBeAppendedTo", [](Installation& i) { fs::remove(i.log); },
+                "results log for this user", Verdict::Fail, "No such file or directory"}),
+    CaseName());
+
+// A program run from its build tree keeps a log of its own beside it.
+TEST(CheckResultsLog, ProgramNotInstalledMakesItsLogAtTheFirstSave) {
+    TemporaryFolder folder;
+    const std::vector<CheckLine> lines =
+        CheckResultsLog(FindResultsLog(folder.Path()), OwnGroup(), false);
+    EXPECT_EQ(Texts(lines).front(), "WARN results log file: " + (folder / "Results.txt").string() +
+                                        " does not exist yet: the first save makes it");
+    EXPECT_EQ(Line(lines, "results log for this user")->Result, Verdict::Pass);
+}
+
+TEST(CheckResultsLog, TellsAnOutsiderToJoinTheGroupWithoutWriting) {
+    Installation installed;
+    const LogPlace place = FindResultsLog(installed.program);
+    const std::string logGroup = OwnGroup();
+    ChildProcess outsider(
+        [&] {
+            const std::vector<CheckLine> lines = CheckResultsLog(place, logGroup, true);
+            const CheckLine* line = Line(lines, "results log for this user");
+            return line == nullptr ? std::string("no line")
+                                   : std::string(VerdictWord(line->Result)) + " " + line->Finding;
+        },
+        ChildProcess::User::Unprivileged);
+    const std::string told = outsider.Report();
+    if (getuid() != 0) {
+        GTEST_SKIP() << "needs root to check as another user";
+    }
+    EXPECT_TRUE(told.starts_with("FAIL nobody may not append, so Save says \"File access "
+                                 "denied.\": "))
+        << told;
+    EXPECT_TRUE(told.ends_with("add the user to the group " + logGroup +
+                               " (as root: adduser nobody " + logGroup + "), then log in again"))
+        << told;
+    EXPECT_EQ(installed.folder.Read("log/Results.txt"), "");
+}
+
+TEST(CheckResultsLog, ReadsTheAppendOnlyAttribute) {
+    Installation installed;
+    const int fd = open(installed.log.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    long flags = 0;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        close(fd);
+        GTEST_SKIP() << "this file system keeps no file attributes";
+    }
+    long appendOnly = flags | FS_APPEND_FL;
+    if (ioctl(fd, FS_IOC_SETFLAGS, &appendOnly) != 0) {
+        close(fd);
+        GTEST_SKIP() << "cannot make a file append-only here (needs root and a file system "
+                        "that keeps it)";
+    }
+    const std::vector<CheckLine> lines =
+        CheckResultsLog(FindResultsLog(installed.program), OwnGroup(), true);
+    ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    close(fd);
+    const CheckLine* line = Line(lines, "results log append-only");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Result, Verdict::Pass) << line->Finding;
+
+    const std::vector<CheckLine> without =
+        CheckResultsLog(FindResultsLog(installed.program), OwnGroup(), true);
+    EXPECT_EQ(Line(without, "results log append-only")->Result, Verdict::Warn);
+}
+
+struct MountCase {
+    const char* name;
+    const char* mountinfo;
+    unsigned major;
+    unsigned minor;
+    MountFacts facts;
+};
+
+class MountOfReads : public testing::TestWithParam<MountCase> {};
+
+TEST_P(MountOfReads, TheMountOfTheDevice) {
+    const MountFacts facts = MountOf(GetParam().mountinfo, GetParam().major, GetParam().minor);
+    EXPECT_EQ(facts.Found, GetParam().facts.Found);
+    EXPECT_EQ(facts.Type, GetParam().facts.Type);
+    EXPECT_EQ(facts.Source, GetParam().facts.Source);
+    EXPECT_EQ(facts.Point, GetParam().facts.Point);
+    EXPECT_EQ(facts.ReadOnly, GetParam().facts.ReadOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MountOfReads,
+    testing::Values(MountCase{"LocalWithOptionalFields",
+                              "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                              "30 22 8:2 / /var rw,relatime shared:5 master:2 - xfs /dev/sda2 rw\n",
+                              8,
+                              2,
+                              {"xfs", "/dev/sda2", "/var", false, true}},
+                    MountCase{"ReadOnly",
+                              "22 1 8:1 / /srv ro,relatime - ext4 /dev/sda1 ro\n",
+                              8,
+                              1,
+                              {"ext4", "/dev/sda1", "/srv", true, true}},
+                    MountCase{"NetworkShare",
+                              "40 22 0:53 / /var/lib/kelvorin rw,relatime - nfs4 server:/export "
+                              "rw,vers=4.2\n",
+                              0,
+                              53,
+                              {"nfs4", "server:/export", "/var/lib/kelvorin", false, true}},
+                    MountCase{
+                        "LaterMountHidesEarlier",
+                        "22 1 0:30 / /a rw - tmpfs tmpfs rw\n23 1 0:30 / /a ro - tmpfs none ro\n",
+                        0,
+                        30,
+                        {"tmpfs", "none", "/a", true, true}},
+                    MountCase{"NoSuchDevice",
+                              "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n",
+                              8,
+                              9,
+                              {"", "", "", false, false}},
+                    MountCase{"BrokenLine", "22 1 8:1 / /\n", 8, 1, {"", "", "", false, false}}),
+    CaseName());
+
+TEST(IsNetworkFileSystem, KnowsSharesFromLocalDisks) {
+    for (const char* network : {"nfs", "nfs4", "cifs", "smb3"}) {
+        EXPECT_TRUE(IsNetworkFileSystem(network)) << network;
+    }
+    for (const char* local : {"ext4", "xfs", "btrfs", "tmpfs", "overlay"}) {
+        EXPECT_FALSE(IsNetworkFileSystem(local)) << local;
+    }
+}
+
+} // namespace
+} // namespace kelvorin

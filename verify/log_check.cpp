@@ -1,0 +1,366 @@
+#include "verify/log_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace kelvorin {
+
+namespace {
+
+// Below this much free space the file system takes few saves more; below the lower figure
+// Save will soon fail ("Disk full").
+constexpr unsigned long long kFewMegabytes = 64ULL << 20;
+constexpr unsigned long long kAlmostFull = 1ULL << 20;
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+std::string Octal(mode_t mode) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "%04o", static_cast<unsigned>(mode & 07777));
+    return text.data();
+}
+
+std::string UserName(uid_t uid) {
+    if (const passwd* entry = getpwuid(uid)) {
+        return entry->pw_name;
+    }
+    return std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+    if (const group* entry = getgrgid(gid)) {
+        return entry->gr_name;
+    }
+    return std::to_string(gid);
+}
+
+std::string Ownership(const struct stat& facts) {
+    return UserName(facts.st_uid) + ":" + GroupName(facts.st_gid) + " " + Octal(facts.st_mode);
+}
+
+// Whether this process carries the group, and whether the group file lists the user in it.
+bool ProcessHasGroup(gid_t gid) {
+    if (getegid() == gid) {
+        return true;
+    }
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+    const int got = getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i) {
+        if (groups[static_cast<std::size_t>(i)] == gid) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GroupListsUser(const group& entry, const std::string& user) {
+    for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member) {
+        if (user == *member) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What an outsider must do to save, as the administrator reads it.
+std::string JoinAdvice(std::string_view groupName) {
+    const std::string user = UserName(geteuid());
+    const group* entry = getgrnam(std::string(groupName).c_str());
+    if (entry == nullptr) {
+        return "the group " + std::string(groupName) + " does not exist: reinstall the package";
+    }
+    if (ProcessHasGroup(entry->gr_gid)) {
+        return user + " is in the group " + std::string(groupName) +
+               ", but the log's permissions refuse it: the package makes it root:" +
+               std::string(groupName) + " 0660";
+    }
+    if (GroupListsUser(*entry, user)) {
+        return user + " is in the group " + std::string(groupName) +
+               " but this session is not: log in again";
+    }
+    return "add the user to the group " + std::string(groupName) + " (as root: adduser " + user +
+           " " + std::string(groupName) + "), then log in again";
+}
+
+CheckLine AppendOnlyLine(const std::filesystem::path& log) {
+    const std::string subject = "results log append-only";
+    struct statx facts {};
+    if (statx(AT_FDCWD, log.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &facts) == 0 &&
+        (facts.stx_attributes_mask & STATX_ATTR_APPEND) != 0) {
+        if ((facts.stx_attributes & STATX_ATTR_APPEND) != 0) {
+            return {Verdict::Pass, subject, "set (chattr +a): records can only be added"};
+        }
+        return {Verdict::Warn, subject,
+                "not set: whoever may write the log may also rewrite it (as root: chattr +a " +
+                    log.string() + ")"};
+    }
+    // The file system does not report it through statx: ask the file itself, read-only and
+    // without following a link or waiting on anything that is not a plain file.
+    const int fd = open(log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return {Verdict::Warn, subject,
+                "unknown: the log cannot be opened to read it: " + Reason(errno)};
+    }
+    long flags = 0;
+    const int got = ioctl(fd, FS_IOC_GETFLAGS, &flags);
+    const int error = errno;
+    close(fd);
+    if (got != 0) {
+        return {Verdict::Warn, subject,
+                "not available: this file system keeps no such attribute (" + Reason(error) + ")"};
+    }
+    if ((flags & FS_APPEND_FL) != 0) {
+        return {Verdict::Pass, subject, "set (chattr +a): records can only be added"};
+    }
+    return {Verdict::Warn, subject,
+            "not set: whoever may write the log may also rewrite it (as root: chattr +a " +
+                log.string() + ")"};
+}
+
+CheckLine FileSystemLine(const std::filesystem::path& folder) {
+    const std::string subject = "results log file system";
+    struct stat facts {};
+    if (stat(folder.c_str(), &facts) != 0) {
+        return {Verdict::Fail, subject, folder.string() + ": " + Reason(errno)};
+    }
+    std::ifstream in("/proc/self/mountinfo");
+    std::stringstream text;
+    text << in.rdbuf();
+    const MountFacts mount = MountOf(text.str(), major(facts.st_dev), minor(facts.st_dev));
+    if (!mount.Found) {
+        return {Verdict::Warn, subject, "unknown: no mount found for " + folder.string()};
+    }
+    const std::string where = mount.Type + " (" + mount.Source + " on " + mount.Point + ")";
+    if (mount.ReadOnly) {
+        return {Verdict::Fail, subject, where + ", mounted read-only: no save can succeed"};
+    }
+    if (IsNetworkFileSystem(mount.Type)) {
+        return {Verdict::Warn, subject,
+                where + ": a network file system; whether its locks reach the server is not "
+                        "checked by this version"};
+    }
+    return {Verdict::Pass, subject, where + ", local"};
+}
+
+CheckLine FreeSpaceLine(const std::filesystem::path& folder) {
+    const std::string subject = "results log free space";
+    struct statvfs facts {};
+    if (statvfs(folder.c_str(), &facts) != 0) {
+        return {Verdict::Warn, subject, "unknown: " + Reason(errno)};
+    }
+    const unsigned long long bytes =
+        static_cast<unsigned long long>(facts.f_bavail) * facts.f_frsize;
+    const std::string amount = std::to_string(bytes >> 20) + " MiB available to this user";
+    if (bytes < kAlmostFull) {
+        return {Verdict::Fail, subject, amount + ": saves will fail with \"Disk full\""};
+    }
+    if (bytes < kFewMegabytes) {
+        return {Verdict::Warn, subject, amount + ": the file system is nearly full"};
+    }
+    return {Verdict::Pass, subject, amount};
+}
+
+CheckLine MayAppendLine(const std::filesystem::path& log, std::string_view groupName,
+                        int reachError) {
+    const std::string subject = "results log for this user";
+    const std::string user = UserName(geteuid());
+    if (reachError == 0 &&
+        faccessat(AT_FDCWD, log.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0) {
+        return {Verdict::Pass, subject, user + " may append (checked without writing)"};
+    }
+    const int error = reachError != 0 ? reachError : errno;
+    if (error == EACCES || error == EPERM) {
+        return {Verdict::Fail, subject,
+                user + " may not append, so Save says \"File access denied.\": " +
+                    JoinAdvice(groupName)};
+    }
+    if (error == EROFS) {
+        return {Verdict::Fail, subject, user + " may not append: the file system is read-only"};
+    }
+    return {Verdict::Fail, subject, user + " may not append: " + Reason(error)};
+}
+
+} // namespace
+
+LogPlace FindResultsLog(const std::filesystem::path& programFolder) {
+    LogPlace place;
+    place.Beside = programFolder / "Results.txt";
+    place.Resolved = place.Beside;
+    struct stat facts {};
+    if (lstat(place.Beside.c_str(), &facts) != 0) {
+        if (errno != ENOENT) {
+            place.Error = Reason(errno);
+        }
+        return place;
+    }
+    if (S_ISLNK(facts.st_mode)) {
+        place.IsLink = true;
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(place.Beside, error);
+        if (error) {
+            place.Error = error.message();
+            return place;
+        }
+        // Save follows this one link and no other.
+        place.Resolved = target.is_absolute() ? target : programFolder / target;
+    }
+    return place;
+}
+
+std::string LogPlaceText(const LogPlace& place) {
+    if (place.IsLink) {
+        return place.Beside.string() + " -> " + place.Resolved.string();
+    }
+    return place.Beside.string();
+}
+
+std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view group,
+                                       bool installed) {
+    std::vector<CheckLine> lines;
+    const std::filesystem::path& log = place.Resolved;
+    if (!place.Error.empty()) {
+        lines.push_back({Verdict::Fail, "results log",
+                         place.Beside.string() + " beside the program: " + place.Error});
+        return lines;
+    }
+    if (installed && !place.IsLink) {
+        lines.push_back({Verdict::Fail, "results log",
+                         place.Beside.string() +
+                             " beside the program is not the link to the workstation's log: "
+                             "reinstall the package"});
+        return lines;
+    }
+
+    struct stat facts {};
+    const int reachError = lstat(log.c_str(), &facts) == 0 ? 0 : errno;
+    const std::filesystem::path folder = log.parent_path();
+    if (reachError == 0) {
+        if (S_ISLNK(facts.st_mode)) {
+            lines.push_back({Verdict::Fail, "results log file",
+                             log.string() + " is a symbolic link: Save refuses it"});
+        } else if (!S_ISREG(facts.st_mode)) {
+            lines.push_back({Verdict::Fail, "results log file",
+                             log.string() + " is not a regular file: Save refuses it"});
+        } else if (facts.st_nlink != 1) {
+            lines.push_back({Verdict::Fail, "results log file",
+                             log.string() + " has " + std::to_string(facts.st_nlink) +
+                                 " hard links: Save refuses a log with more than one"});
+        } else {
+            lines.push_back({Verdict::Pass, "results log file",
+                             log.string() + ": a regular file, one link, " +
+                                 std::to_string(facts.st_size) + " bytes"});
+        }
+        // As the package makes it: root's, and the group's to read and write, no one else's. A
+        // program that was not installed keeps whatever log its own user made.
+        const bool asInstalled = facts.st_uid == 0 && GroupName(facts.st_gid) == group &&
+                                 (facts.st_mode & 07777) == 0660;
+        lines.push_back(
+            {asInstalled || !installed ? Verdict::Pass : Verdict::Warn,
+             "results log owner and mode",
+             Ownership(facts) + (asInstalled || !installed ? ""
+                                                           : ": the package makes it root:" +
+                                                                 std::string(group) + " 0660")});
+        lines.push_back(AppendOnlyLine(log));
+    } else if (reachError == ENOENT && !place.IsLink) {
+        // A program that was not installed keeps a log of its own, made by the first save.
+        lines.push_back({Verdict::Warn, "results log file",
+                         log.string() + " does not exist yet: the first save makes it"});
+    } else if (reachError == ENOENT) {
+        lines.push_back({Verdict::Fail, "results log file",
+                         log.string() + " does not exist: reinstall the package, which makes it"});
+    } else {
+        lines.push_back(
+            {reachError == EACCES ? Verdict::Warn : Verdict::Fail, "results log file",
+             log.string() + " cannot be looked at by this user: " + Reason(reachError)});
+    }
+
+    struct stat folderFacts {};
+    if (stat(folder.c_str(), &folderFacts) != 0) {
+        lines.push_back(
+            {Verdict::Fail, "results log folder", folder.string() + ": " + Reason(errno)});
+    } else {
+        // A program that was not installed keeps its own log in its own folder.
+        const bool sticky = (folderFacts.st_mode & S_ISVTX) != 0;
+        lines.push_back({sticky || !installed ? Verdict::Pass : Verdict::Warn, "results log folder",
+                         folder.string() + ": " + Ownership(folderFacts) +
+                             (sticky      ? ", sticky: no one may remove or replace another's file"
+                              : installed ? ", not sticky: whoever may write in it may remove or "
+                                            "replace the log"
+                                          : "")});
+        lines.push_back(FileSystemLine(folder));
+        lines.push_back(FreeSpaceLine(folder));
+    }
+
+    if (reachError == ENOENT && !place.IsLink) {
+        const bool mayCreate = faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+        lines.push_back(
+            {mayCreate ? Verdict::Pass : Verdict::Fail, "results log for this user",
+             UserName(geteuid()) + (mayCreate ? " may create it (checked without "
+                                                "writing)"
+                                              : " may not create it: " + Reason(errno))});
+    } else {
+        lines.push_back(MayAppendLine(log, group, reachError));
+    }
+    return lines;
+}
+
+MountFacts MountOf(std::string_view mountinfo, unsigned majorNumber, unsigned minorNumber) {
+    // Each line: id parent major:minor root point options [optional fields] - type source
+    // super-options. The last mount of a device wins, as it hides the ones under it.
+    MountFacts facts;
+    const std::string device = std::to_string(majorNumber) + ":" + std::to_string(minorNumber);
+    std::istringstream lines{std::string(mountinfo)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string id, parent, numbers, root, point, options;
+        if (!(words >> id >> parent >> numbers >> root >> point >> options) || numbers != device) {
+            continue;
+        }
+        std::string word;
+        while (words >> word && word != "-") {
+        }
+        std::string type, source, superOptions;
+        if (!(words >> type >> source)) {
+            continue;
+        }
+        words >> superOptions;
+        facts.Found = true;
+        facts.Type = type;
+        facts.Source = source;
+        facts.Point = point;
+        facts.ReadOnly = options == "ro" || options.starts_with("ro,");
+    }
+    return facts;
+}
+
+bool IsNetworkFileSystem(std::string_view type) {
+    for (const std::string_view network : {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ceph",
+                                           "glusterfs", "afs", "9p", "fuse.sshfs", "lustre"}) {
+        if (type == network) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace kelvorin

@@ -1,0 +1,49 @@
+#pragma once
+
+// The results log as Save will meet it: Results.txt beside the program, which an installation
+// links to the workstation's one log. Every fact is read without writing to the log.
+
+#include "verify/report.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvorin {
+
+// Where the log is and how the program reaches it.
+struct LogPlace {
+    std::filesystem::path Beside;   // Results.txt beside the program
+    std::filesystem::path Resolved; // what that names: the link's target, or itself
+    bool IsLink = false;
+    std::string Error; // why it cannot be followed; empty when it can
+};
+
+LogPlace FindResultsLog(const std::filesystem::path& programFolder);
+
+// "beside -> target", or the one path when Results.txt is no link.
+std::string LogPlaceText(const LogPlace& place);
+
+// The facts of the log, one line each: the link; a regular file with one link; owner, group
+// and mode; the folder's mode and sticky bit; the append-only attribute; the file system;
+// free space; whether this user may append, with the way into the group named by group. An
+// installed program's Results.txt must be the link to the workstation's log; one that was
+// not installed keeps a log of its own beside it, which its first save makes.
+std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view group,
+                                       bool installed);
+
+// The file system that holds a device, from a mountinfo text such as /proc/self/mountinfo.
+struct MountFacts {
+    std::string Type;   // "ext4", "nfs4", ...
+    std::string Source; // "/dev/sda1", "server:/export"
+    std::string Point;  // where it is mounted
+    bool ReadOnly = false;
+    bool Found = false;
+};
+MountFacts MountOf(std::string_view mountinfo, unsigned major, unsigned minor);
+
+// File systems whose files live on another machine.
+bool IsNetworkFileSystem(std::string_view type);
+
+} // namespace kelvorin
