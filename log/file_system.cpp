@@ -1,8 +1,8 @@
 #include "log/file_system.h"
 
 #include <cerrno>
-#include <charconv>
 #include <fcntl.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -21,14 +21,6 @@ bool IsNetworkFileSystem(long magic) {
     return magic == kNfsMagic || magic == kCifsMagic || magic == kSmb2Magic;
 }
 
-// The next field of a line, separated by one blank, or the rest of the line.
-std::string_view NextField(std::string_view& line) {
-    const std::size_t blank = line.find(' ');
-    const std::string_view field = line.substr(0, blank);
-    line = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
-    return field;
-}
-
 bool HasOption(std::string_view options, std::string_view wanted) {
     while (!options.empty()) {
         const std::size_t comma = options.find(',');
@@ -38,23 +30,6 @@ bool HasOption(std::string_view options, std::string_view wanted) {
         options = comma == std::string_view::npos ? std::string_view() : options.substr(comma + 1);
     }
     return false;
-}
-
-bool ParseDevice(std::string_view text, dev_t& device) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) {
-        return false;
-    }
-    unsigned major = 0;
-    unsigned minor = 0;
-    const auto majorEnd = text.data() + colon;
-    const auto end = text.data() + text.size();
-    if (std::from_chars(text.data(), majorEnd, major).ptr != majorEnd ||
-        std::from_chars(majorEnd + 1, end, minor).ptr != end) {
-        return false;
-    }
-    device = makedev(major, minor);
-    return true;
 }
 
 std::string ReadMountInfo() {
@@ -88,32 +63,35 @@ bool LocksStayLocal(std::string_view fsType, std::string_view superOptions) {
     return false;
 }
 
-// A line: "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 - ext3 /dev/root rw,errors=continue",
-// with any number of optional fields before the "-".
-bool FindMount(std::string_view mountinfo, dev_t device, std::string_view& fsType,
-               std::string_view& superOptions) {
-    while (!mountinfo.empty()) {
-        const std::size_t end = mountinfo.find('\n');
-        std::string_view line = mountinfo.substr(0, end);
-        mountinfo = end == std::string_view::npos ? std::string_view() : mountinfo.substr(end + 1);
-
-        NextField(line); // mount id
-        NextField(line); // parent id
-        dev_t lineDevice = 0;
-        if (!ParseDevice(NextField(line), lineDevice) || lineDevice != device) {
+MountFacts MountOf(std::string_view mountinfo, unsigned majorNumber, unsigned minorNumber) {
+    // Each line: id parent major:minor root point options [optional fields] - type source
+    // super-options. The last mount of a device wins, as it hides the ones under it.
+    MountFacts facts;
+    const std::string device = std::to_string(majorNumber) + ":" + std::to_string(minorNumber);
+    std::istringstream lines{std::string(mountinfo)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string id, parent, numbers, root, point, options;
+        if (!(words >> id >> parent >> numbers >> root >> point >> options) || numbers != device) {
             continue;
         }
-        const std::size_t separator = line.find(" - ");
-        if (separator == std::string_view::npos) {
+        std::string word;
+        while (words >> word && word != "-") {
+        }
+        std::string type, source, superOptions;
+        if (!(words >> type >> source)) {
             continue;
         }
-        line = line.substr(separator + 3);
-        fsType = NextField(line);
-        NextField(line); // source
-        superOptions = NextField(line);
-        return true;
+        words >> superOptions;
+        facts.Found = true;
+        facts.Type = type;
+        facts.Source = source;
+        facts.Point = point;
+        facts.SuperOptions = superOptions;
+        facts.ReadOnly = options == "ro" || options.starts_with("ro,");
     }
-    return false;
+    return facts;
 }
 
 int KindOfFileSystem(int descriptor, FileSystemKind& kind) {
@@ -127,11 +105,8 @@ int KindOfFileSystem(int descriptor, FileSystemKind& kind) {
         return 0;
     }
     kind = FileSystemKind::NetworkShare;
-    const std::string mountinfo = ReadMountInfo();
-    std::string_view fsType;
-    std::string_view superOptions;
-    if (FindMount(mountinfo, status.st_dev, fsType, superOptions) &&
-        LocksStayLocal(fsType, superOptions)) {
+    const MountFacts mount = MountOf(ReadMountInfo(), major(status.st_dev), minor(status.st_dev));
+    if (mount.Found && LocksStayLocal(mount.Type, mount.SuperOptions)) {
         kind = FileSystemKind::ShareWithLocalLocks;
     }
     return 0;

@@ -5,6 +5,7 @@
 // the mount's options, since a mount may keep locks on the workstation (NFS "nolock" or
 // "local_lock=", SMB "nobrl"), where the other workstations never see them.
 
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -28,9 +29,15 @@ bool LocksStayLocal(std::string_view fsType, std::string_view superOptions);
 // network file system. Returns -1 with errno set when the file cannot be looked at.
 int KindOfFileSystem(int descriptor, FileSystemKind& kind);
 
-// The mount options of the mount whose device is device, read from mountinfo's text: the
-// file system's type and its super-block options. False when no mount has that device.
-bool FindMount(std::string_view mountinfo, dev_t device, std::string_view& fsType,
-               std::string_view& superOptions);
+// The file system that holds a device, from a mountinfo text such as /proc/self/mountinfo.
+struct MountFacts {
+    std::string Type;         // "ext4", "nfs4", ...
+    std::string Source;       // "/dev/sda1", "server:/export"
+    std::string Point;        // where it is mounted
+    std::string SuperOptions; // the file system's own options: "rw,vers=3,nolock,..."
+    bool ReadOnly = false;
+    bool Found = false;
+};
+MountFacts MountOf(std::string_view mountinfo, unsigned major, unsigned minor);
 
 } // namespace kelvorin

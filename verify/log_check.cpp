@@ -153,10 +153,19 @@ CheckLine FileSystemLine(const std::filesystem::path& folder) {
     if (mount.ReadOnly) {
         return {Verdict::Fail, subject, where + ", mounted read-only: no save can succeed"};
     }
+    if (LocksStayLocal(mount.Type, mount.SuperOptions)) {
+        return {Verdict::Fail, subject,
+                where + ": a network share mounted so that its locks stay on this workstation"
+                        " (nolock, local_lock= or nobrl): Save refuses it; mount it with locks "
+                        "that reach the server (see kelvorin(1))"};
+    }
+    if (mount.Type == "nfs" || mount.Type == "nfs4" || mount.Type == "cifs" ||
+        mount.Type == "smb3") {
+        return {Verdict::Pass, subject, where + ", a network share whose locks reach the server"};
+    }
     if (IsNetworkFileSystem(mount.Type)) {
         return {Verdict::Warn, subject,
-                where + ": a network file system; whether its locks reach the server is not "
-                        "checked by this version"};
+                where + ": a network file system whose locking this program does not know"};
     }
     return {Verdict::Pass, subject, where + ", local"};
 }
@@ -321,36 +330,6 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
         lines.push_back(MayAppendLine(log, group, reachError));
     }
     return lines;
-}
-
-MountFacts MountOf(std::string_view mountinfo, unsigned majorNumber, unsigned minorNumber) {
-    // Each line: id parent major:minor root point options [optional fields] - type source
-    // super-options. The last mount of a device wins, as it hides the ones under it.
-    MountFacts facts;
-    const std::string device = std::to_string(majorNumber) + ":" + std::to_string(minorNumber);
-    std::istringstream lines{std::string(mountinfo)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string id, parent, numbers, root, point, options;
-        if (!(words >> id >> parent >> numbers >> root >> point >> options) || numbers != device) {
-            continue;
-        }
-        std::string word;
-        while (words >> word && word != "-") {
-        }
-        std::string type, source, superOptions;
-        if (!(words >> type >> source)) {
-            continue;
-        }
-        words >> superOptions;
-        facts.Found = true;
-        facts.Type = type;
-        facts.Source = source;
-        facts.Point = point;
-        facts.ReadOnly = options == "ro" || options.starts_with("ro,");
-    }
-    return facts;
 }
 
 bool IsNetworkFileSystem(std::string_view type) {

@@ -3,6 +3,8 @@
 // The results log as Save will meet it: Results.txt beside the program, which an installation
 // links to the workstation's one log. Every fact is read without writing to the log.
 
+#include "log/file_system.h"
+
 #include "verify/report.h"
 
 #include <filesystem>
@@ -32,16 +34,6 @@ std::string LogPlaceText(const LogPlace& place);
 // not installed keeps a log of its own beside it, which its first save makes.
 std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view group,
                                        bool installed);
-
-// The file system that holds a device, from a mountinfo text such as /proc/self/mountinfo.
-struct MountFacts {
-    std::string Type;   // "ext4", "nfs4", ...
-    std::string Source; // "/dev/sda1", "server:/export"
-    std::string Point;  // where it is mounted
-    bool ReadOnly = false;
-    bool Found = false;
-};
-MountFacts MountOf(std::string_view mountinfo, unsigned major, unsigned minor);
 
 // File systems whose files live on another machine.
 bool IsNetworkFileSystem(std::string_view type);

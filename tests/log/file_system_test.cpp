@@ -8,20 +8,19 @@
 
 #include <fcntl.h>
 #include <string>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace kelvorin {
 namespace {
 
-struct MountCase {
+struct LockingCase {
     const char* name;
     std::string fsType;
     std::string superOptions;
     bool locksStayLocal;
 };
 
-class LocksStayLocalTest : public testing::TestWithParam<MountCase> {};
+class LocksStayLocalTest : public testing::TestWithParam<LockingCase> {};
 
 TEST_P(LocksStayLocalTest, ReadsTheMountsLockingOptions) {
     EXPECT_EQ(LocksStayLocal(GetParam().fsType, GetParam().superOptions),
@@ -31,43 +30,77 @@ TEST_P(LocksStayLocalTest, ReadsTheMountsLockingOptions) {
 INSTANTIATE_TEST_SUITE_P(
     Mounts, LocksStayLocalTest,
     testing::Values(
-        MountCase{"Nfs3WithLockManager", "nfs",
-                  "rw,vers=3,rsize=1048576,hard,proto=tcp,sec=sys,local_lock=none,addr=10.0.0.2",
-                  false},
-        MountCase{"Nfs3NoLock", "nfs", "rw,vers=3,hard,nolock,proto=tcp,local_lock=all", true},
-        MountCase{"Nfs3LocalPosixLocks", "nfs", "rw,vers=3,local_lock=posix,addr=10.0.0.2", true},
-        MountCase{"Nfs3LocalFlocks", "nfs", "rw,vers=3,local_lock=flock", true},
-        MountCase{"Nfs42", "nfs4", "rw,vers=4.2,hard,proto=tcp,local_lock=none", false},
-        MountCase{"Nfs4AllLocal", "nfs4", "rw,vers=4.2,local_lock=all", true},
-        MountCase{"Smb3WithByteRangeLocks", "cifs",
-                  "rw,vers=3.1.1,cache=strict,uid=0,gid=998,file_mode=0660,dir_mode=02770", false},
-        MountCase{"Smb3NoByteRangeLocks", "cifs", "rw,vers=3.1.1,nobrl,cache=strict", true},
-        MountCase{"Smb3TypeName", "smb3", "rw,nobrl", true},
+        LockingCase{"Nfs3WithLockManager", "nfs",
+                    "rw,vers=3,rsize=1048576,hard,proto=tcp,sec=sys,local_lock=none,addr=10.0.0.2",
+                    false},
+        LockingCase{"Nfs3NoLock", "nfs", "rw,vers=3,hard,nolock,proto=tcp,local_lock=all", true},
+        LockingCase{"Nfs3LocalPosixLocks", "nfs", "rw,vers=3,local_lock=posix,addr=10.0.0.2", true},
+        LockingCase{"Nfs3LocalFlocks", "nfs", "rw,vers=3,local_lock=flock", true},
+        LockingCase{"Nfs42", "nfs4", "rw,vers=4.2,hard,proto=tcp,local_lock=none", false},
+        LockingCase{"Nfs4AllLocal", "nfs4", "rw,vers=4.2,local_lock=all", true},
+        LockingCase{"Smb3WithByteRangeLocks", "cifs",
+                    "rw,vers=3.1.1,cache=strict,uid=0,gid=998,file_mode=0660,dir_mode=02770",
+                    false},
+        LockingCase{"Smb3NoByteRangeLocks", "cifs", "rw,vers=3.1.1,nobrl,cache=strict", true},
+        LockingCase{"Smb3TypeName", "smb3", "rw,nobrl", true},
         // An option that only begins like one of them is another option.
-        MountCase{"SimilarName", "nfs", "rw,nolockd,local_lock=none", false},
-        MountCase{"LocalFileSystem", "ext4", "rw,nolock", false}),
+        LockingCase{"SimilarName", "nfs", "rw,nolockd,local_lock=none", false},
+        LockingCase{"LocalFileSystem", "ext4", "rw,nolock", false}),
     CaseName());
 
-TEST(FindMountTest, FindsTheMountOfTheDeviceAfterItsOptionalFields) {
-    const std::string mountinfo =
-        "22 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw,errors=remount-ro\n"
-        "41 22 0:44 / /srv/a rw,relatime shared:30 master:2 - nfs server:/export rw,vers=3,"
-        "nolock,local_lock=all\n"
-        "42 22 0:45 / /srv/b rw,relatime - cifs //server/share rw,vers=3.1.1,cache=strict\n";
-    std::string_view fsType;
-    std::string_view superOptions;
+struct MountCase {
+    const char* name;
+    const char* mountinfo;
+    unsigned major;
+    unsigned minor;
+    MountFacts facts;
+};
 
-    ASSERT_TRUE(FindMount(mountinfo, makedev(0, 44), fsType, superOptions));
-    EXPECT_EQ(fsType, "nfs");
-    EXPECT_EQ(superOptions, "rw,vers=3,nolock,local_lock=all");
+class MountOfReads : public testing::TestWithParam<MountCase> {};
 
-    ASSERT_TRUE(FindMount(mountinfo, makedev(0, 45), fsType, superOptions));
-    EXPECT_EQ(fsType, "cifs");
-    EXPECT_EQ(superOptions, "rw,vers=3.1.1,cache=strict");
-
-    EXPECT_FALSE(FindMount(mountinfo, makedev(0, 46), fsType, superOptions));
-    EXPECT_FALSE(FindMount("garbage\n\n1 2 x:y / / - -\n", makedev(0, 44), fsType, superOptions));
+TEST_P(MountOfReads, TheMountOfTheDevice) {
+    const MountFacts facts = MountOf(GetParam().mountinfo, GetParam().major, GetParam().minor);
+    EXPECT_EQ(facts.Found, GetParam().facts.Found);
+    EXPECT_EQ(facts.Type, GetParam().facts.Type);
+    EXPECT_EQ(facts.Source, GetParam().facts.Source);
+    EXPECT_EQ(facts.Point, GetParam().facts.Point);
+    EXPECT_EQ(facts.SuperOptions, GetParam().facts.SuperOptions);
+    EXPECT_EQ(facts.ReadOnly, GetParam().facts.ReadOnly);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MountOfReads,
+    testing::Values(
+        MountCase{"LocalWithOptionalFields",
+                  "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                  "30 22 8:2 / /var rw,relatime shared:5 master:2 - xfs /dev/sda2 rw\n",
+                  8,
+                  2,
+                  {"xfs", "/dev/sda2", "/var", "rw", false, true}},
+        MountCase{"ReadOnly",
+                  "22 1 8:1 / /srv ro,relatime - ext4 /dev/sda1 ro\n",
+                  8,
+                  1,
+                  {"ext4", "/dev/sda1", "/srv", "ro", true, true}},
+        MountCase{"NetworkShare",
+                  "40 22 0:53 / /var/lib/kelvorin rw,relatime shared:30 master:2 - nfs "
+                  "server:/export rw,vers=3,nolock,local_lock=all\n",
+                  0,
+                  53,
+                  {"nfs", "server:/export", "/var/lib/kelvorin", "rw,vers=3,nolock,local_lock=all",
+                   false, true}},
+        MountCase{"LaterMountHidesEarlier",
+                  "22 1 0:30 / /a rw - tmpfs tmpfs rw\n23 1 0:30 / /a ro - tmpfs none ro\n",
+                  0,
+                  30,
+                  {"tmpfs", "none", "/a", "ro", true, true}},
+        MountCase{"NoSuchDevice",
+                  "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n",
+                  8,
+                  9,
+                  {"", "", "", "", false, false}},
+        MountCase{"BrokenLine", "22 1 8:1 / /\n", 8, 1, {"", "", "", "", false, false}}),
+    CaseName());
 
 TEST(KindOfFileSystemTest, TheTestsOwnFolderIsLocal) {
     const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

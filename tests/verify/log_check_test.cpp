@@ -205,58 +205,6 @@ TEST(CheckResultsLog, ReadsTheAppendOnlyAttribute) {
     EXPECT_EQ(Line(without, "results log append-only")->Result, Verdict::Warn);
 }
 
-struct MountCase {
-    const char* name;
-    const char* mountinfo;
-    unsigned major;
-    unsigned minor;
-    MountFacts facts;
-};
-
-class MountOfReads : public testing::TestWithParam<MountCase> {};
-
-TEST_P(MountOfReads, TheMountOfTheDevice) {
-    const MountFacts facts = MountOf(GetParam().mountinfo, GetParam().major, GetParam().minor);
-    EXPECT_EQ(facts.Found, GetParam().facts.Found);
-    EXPECT_EQ(facts.Type, GetParam().facts.Type);
-    EXPECT_EQ(facts.Source, GetParam().facts.Source);
-    EXPECT_EQ(facts.Point, GetParam().facts.Point);
-    EXPECT_EQ(facts.ReadOnly, GetParam().facts.ReadOnly);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, MountOfReads,
-    testing::Values(MountCase{"LocalWithOptionalFields",
-                              "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-                              "30 22 8:2 / /var rw,relatime shared:5 master:2 - xfs /dev/sda2 rw\n",
-                              8,
-                              2,
-                              {"xfs", "/dev/sda2", "/var", false, true}},
-                    MountCase{"ReadOnly",
-                              "22 1 8:1 / /srv ro,relatime - ext4 /dev/sda1 ro\n",
-                              8,
-                              1,
-                              {"ext4", "/dev/sda1", "/srv", true, true}},
-                    MountCase{"NetworkShare",
-                              "40 22 0:53 / /var/lib/kelvorin rw,relatime - nfs4 server:/export "
-                              "rw,vers=4.2\n",
-                              0,
-                              53,
-                              {"nfs4", "server:/export", "/var/lib/kelvorin", false, true}},
-                    MountCase{
-                        "LaterMountHidesEarlier",
-                        "22 1 0:30 / /a rw - tmpfs tmpfs rw\n23 1 0:30 / /a ro - tmpfs none ro\n",
-                        0,
-                        30,
-                        {"tmpfs", "none", "/a", true, true}},
-                    MountCase{"NoSuchDevice",
-                              "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n",
-                              8,
-                              9,
-                              {"", "", "", false, false}},
-                    MountCase{"BrokenLine", "22 1 8:1 / /\n", 8, 1, {"", "", "", false, false}}),
-    CaseName());
-
 TEST(IsNetworkFileSystem, KnowsSharesFromLocalDisks) {
     for (const char* network : {"nfs", "nfs4", "cifs", "smb3"}) {
         EXPECT_TRUE(IsNetworkFileSystem(network)) << network;
