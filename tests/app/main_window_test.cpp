@@ -536,14 +536,16 @@ private Q_SLOTS:
         row("MaskEditL", field, "AXL Length", "23,00");
         row("MaskEditA", field, "A-Constant", "118,20");
         row("MaskEditR", field, "Desired Refraction", "-0,5 ");
-        row("LabelP", QAccessible::StaticText, "Emmetropic IOL", "22,00");
-        row("LabelI", QAccessible::StaticText, "Target IOL", "22,63");
+        row("LabelP", QAccessible::StaticText, "Emmetropic IOL 22,00", "22,00");
+        row("LabelI", QAccessible::StaticText, "Target IOL 22,63", "22,63");
         row("Memo1", field, "Lens table",
             "IOL    Refr\n21,50  +0,40\n22,00  +0,00\n22,50  -0,40\n23,00  -0,80\n"
             "23,50  -1,20");
         row("Image1", QAccessible::Graphic, "Kelvorin logo", "");
         row("Label15", QAccessible::Link, kMakerWebAddress, "",
             "Opens the maker's web page in the web browser");
+        // A pane, not a frame: AT-SPI clients take a frame for a window of its own.
+        row("Panel1", QAccessible::Pane, "", "");
         row("BitBtn1", QAccessible::Button, "Calc", "");
         row("BitBtn2", QAccessible::Button, "Save", "");
         row("BitBtn4", QAccessible::Button, "Print", "");
@@ -590,6 +592,7 @@ private Q_SLOTS:
         ClickCalc();
         QCOMPARE(emmetropic->text(QAccessible::Value), QStringLiteral("22,00"));
         QCOMPARE(target->text(QAccessible::Value), QStringLiteral("22,63"));
+        QCOMPARE(target->text(QAccessible::Name), QStringLiteral("Target IOL 22,63"));
         // AT-SPI passes a label's text on through its text interface alone.
         QAccessibleTextInterface* text = target->textInterface();
         QVERIFY(text);
@@ -618,6 +621,77 @@ private Q_SLOTS:
         box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
         QVERIFY(!w.ComboBox1->view()->isVisible());
         QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("OD"));
+    }
+
+    // The chosen eye is the eye box's text and its list's selected entry, and each way of
+    // choosing tells screen readers of the new one.
+    void eyeBoxTellsItsChoice_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("arrow key") << 0;
+        QTest::newRow("typing the entry's beginning") << 1;
+        QTest::newRow("in the open list") << 2;
+    }
+
+    void eyeBoxTellsItsChoice() {
+        QFETCH(int, way);
+        TForm1& w = *window_;
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.ComboBox1);
+        QVERIFY(box && box->textInterface());
+        QAccessibleTextInterface* text = box->textInterface();
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("OD"));
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("EYE"));
+        const auto selectedEntries = [box] {
+            QStringList selected;
+            QAccessibleInterface* list = box->child(0);
+            for (int i = 0; i < list->childCount(); ++i) {
+                if (list->child(i)->state().selected) {
+                    selected << list->child(i)->text(QAccessible::Name);
+                }
+            }
+            return selected;
+        };
+        QCOMPARE(selectedEntries(), QStringList{"OD"});
+        const QRect firstLetter = text->characterRect(0);
+        QVERIFY(w.ComboBox1->rect().contains(w.ComboBox1->mapFromGlobal(firstLetter.center())));
+
+        w.ComboBox1->setFocus();
+        if (way == 0) {
+            QTest::keyClick(w.ComboBox1, Qt::Key_Down);
+        } else if (way == 1) {
+            QTest::keyClicks(w.ComboBox1, "OS");
+        } else {
+            w.ComboBox1->showPopup();
+            QTest::keyClick(w.ComboBox1->view(), Qt::Key_Down);
+            QTest::keyClick(w.ComboBox1->view(), Qt::Key_Return);
+        }
+
+        QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("OS"));
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("OS"));
+        QCOMPARE(selectedEntries(), QStringList{"OS"});
+    }
+
+    // Calc tells screen readers what it found in a notification, the results as the window
+    // shows them, while the focus stays on Calc; a change takes the message back. (That
+    // the notification is spoken when it appears is checked through AT-SPI.)
+    void calcTellsItsResultsInANotification() {
+        TForm1& w = *window_;
+        auto* announcement = w.findChild<TAnnouncement*>();
+        QVERIFY(announcement);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(announcement);
+        QVERIFY(reader);
+        QCOMPARE(reader->role(), QAccessible::Notification);
+        QVERIFY(reader->state().invisible);
+        w.BitBtn1->setFocus();
+
+        QTest::keyClick(w.BitBtn1, Qt::Key_Space);
+
+        QCOMPARE(reader->text(QAccessible::Name),
+                 QStringLiteral("Emmetropic IOL 22,00 D, Target IOL 22,63 D"));
+        QVERIFY(!reader->state().invisible);
+        QCOMPARE(QApplication::focusWidget(), w.BitBtn1);
+        QTest::keyClicks(w.Edit1, "I");
+        QCOMPARE(reader->text(QAccessible::Name), QString());
+        QVERIFY(reader->state().invisible);
     }
 
     // A screen reader follows the link by its press action, as a click would.
@@ -664,6 +738,8 @@ private Q_SLOTS:
 
         ClickCalc();
 
+        QCOMPARE(window_->findChild<TAnnouncement*>()->Message(),
+                 QStringLiteral("Emmetropic IOL 22,00 D, Target IOL 22,63 D"));
         QCOMPARE(errors_.size(), std::size_t{1});
         QCOMPARE(errors_[0].Text, report);
         QCOMPARE(errors_[0].Caption, Application().Title());
