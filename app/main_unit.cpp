@@ -10,6 +10,7 @@
 #include "services/locale_settings.h"
 #include "services/printer.h"
 #include "services/web_address.h"
+#include "widgets/focus_ring.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -98,6 +99,7 @@ TForm1::TForm1(QWidget* parent)
 
     CreateControls();
     resultsAnnouncement_ = new TAnnouncement(clientArea_);
+    new FocusRing(clientArea_);
     SetTabOrder();
     FormCreate(this);
     WireEvents();

@@ -5,6 +5,7 @@
 #include "app/window_fonts.h"
 #include "services/application.h"
 #include "services/web_address.h"
+#include "widgets/focus_ring.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include <map>
 #include <memory>
@@ -32,6 +35,36 @@ struct ReportedError {
     // Whether the button bar stood on the window when the report came up.
     bool ButtonsShown = false;
 };
+
+// A dark palette as desktops set it: light text on dark grey, a blue highlight.
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor("#353535"));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor("#2a2a2a"));
+    dark.setColor(QPalette::AlternateBase, QColor("#424242"));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor("#353535"));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor("#2a82da"));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
+
+// The pixels of the picture on the edge of `rect`, one pixel wide, inside the picture.
+std::vector<QRgb> EdgePixels(const QImage& picture, const QRect& rect) {
+    std::vector<QRgb> pixels;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const bool onEdge =
+                x == rect.left() || x == rect.right() || y == rect.top() || y == rect.bottom();
+            if (onEdge && picture.rect().contains(x, y)) {
+                pixels.push_back(picture.pixel(x, y));
+            }
+        }
+    }
+    return pixels;
+}
 
 RegionalSettings CommaSettings() {
     RegionalSettings settings;
@@ -789,6 +822,69 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), order[i - 1]);
         }
+    }
+
+    // Each control that takes the focus shows it by a ring on its edge that stands out by at
+    // least 3:1 from every pixel around it, inside and outside, on the default and a dark
+    // palette.
+    // The picture is the window's own painting, as a screenshot shows it.
+    void focusIsPlainToSee_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("control");
+        for (const bool dark : {false, true}) {
+            for (const char* control :
+                 {"Edit1", "ComboBox1", "MaskEditK1", "MaskEditK2", "MaskEditL", "MaskEditA",
+                  "MaskEditR", "Memo1", "BitBtn1", "BitBtn2", "BitBtn4", "BitBtn3"}) {
+                QTest::addRow("%s palette: %s", dark ? "dark" : "default", control)
+                    << dark << QString::fromLatin1(control);
+            }
+        }
+    }
+
+    void focusIsPlainToSee() {
+        QFETCH(bool, dark);
+        QFETCH(QString, control);
+        const QPalette original = QApplication::palette();
+        if (dark) {
+            QApplication::setPalette(DarkPalette());
+            window_ = std::make_unique<TForm1>();
+            window_->show();
+            QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        }
+        QWidget* focused = ControlNamed(control);
+        QWidget* area = window_->ClientArea();
+        window_->setFocus(Qt::OtherFocusReason);
+        const QImage without = area->grab().toImage();
+
+        focused->setFocus(Qt::TabFocusReason);
+        const QImage with = area->grab().toImage();
+        QApplication::setPalette(original);
+
+        const QRect bounds(focused->mapTo(area, QPoint(0, 0)), focused->size());
+        const int width = FocusRing::kWidth;
+        std::vector<QRgb> ring;
+        for (int band = 0; band < width; ++band) {
+            const std::vector<QRgb> edge =
+                EdgePixels(with, bounds.adjusted(band, band, -band, -band));
+            ring.insert(ring.end(), edge.begin(), edge.end());
+        }
+        QVERIFY(!ring.empty());
+        const QRgb ringColour = ring.front();
+        QVERIFY(std::all_of(ring.begin(), ring.end(), [&](QRgb p) { return p == ringColour; }));
+        std::vector<QRgb> around = EdgePixels(with, bounds.adjusted(-1, -1, 1, 1));
+        const std::vector<QRgb> inside =
+            EdgePixels(with, bounds.adjusted(width, width, -width, -width));
+        around.insert(around.end(), inside.begin(), inside.end());
+        for (const QRgb pixel : around) {
+            const double contrast = ContrastRatio(QColor(ringColour), QColor(pixel));
+            QVERIFY2(contrast >= 3.0,
+                     qPrintable(QStringLiteral("%1 against %2: %3")
+                                    .arg(QColor(ringColour).name(), QColor(pixel).name())
+                                    .arg(contrast)));
+        }
+        // Once no control has the focus, the window looks as it did before.
+        window_->setFocus(Qt::OtherFocusReason);
+        QVERIFY(area->grab().toImage() == without);
     }
 
     void enterPressesOnlyTheFocusedButton() {
