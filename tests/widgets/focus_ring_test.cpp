@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kelvorin;
@@ -40,6 +41,7 @@ private Q_SLOTS:
     }
 
     // The ring keeps the highlight's hue where it can and stands out from the background.
+    // Mid grey is the hard case: no colour reaches 7 against it, and black reaches most.
     void ringStandsOutFromTheBackground_data() {
         QTest::addColumn<QColor>("window");
         QTest::addColumn<QColor>("highlight");
@@ -59,7 +61,10 @@ private Q_SLOTS:
 
         const QColor ring = FocusRingColour(palette);
 
-        QVERIFY2(ContrastRatio(ring, window) >= 7.0, qPrintable(ring.name()));
+        // 7, or as much as black or white reach on a background between the two.
+        const double best =
+            std::max(ContrastRatio(Qt::black, window), ContrastRatio(Qt::white, window));
+        QVERIFY2(ContrastRatio(ring, window) >= std::min(7.0, best), qPrintable(ring.name()));
         if (highlight.hsvSaturation() > 100) {
             QCOMPARE(ring.toHsl().hslHue(), highlight.toHsl().hslHue());
         }
