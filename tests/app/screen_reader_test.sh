@@ -93,4 +93,10 @@ fi
 # decimal comma, as the launcher gives it.
 unset LC_ALL QT_QPA_PLATFORM
 export LANG=C.UTF-8 LC_NUMERIC=de_DE.UTF-8 QT_QPA_PLATFORM=xcb
+# On X the keyboard map is read by libxkbcommon-x11, which hands strndup names that end at
+# their length, not at a NUL; strndup reads no further, but the sanitizer's strict string
+# checks report it. The program's own strings stay checked by the offscreen tests.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS=${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}
+fi
 /usr/bin/python3 "$here/screen_reader_test.py" "$program"
