@@ -10,6 +10,7 @@
 #include "services/locale_settings.h"
 #include "services/printer.h"
 #include "services/web_address.h"
+#include "widgets/focus_ring.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -98,6 +99,8 @@ TForm1::TForm1(QWidget* parent)
     scrollArea_->viewport()->setPalette(palette);
 
     CreateControls();
+    resultsAnnouncement_ = new TAnnouncement(clientArea_);
+    new FocusRing(clientArea_);
     SetTabOrder();
     FormCreate(this);
     WireEvents();
@@ -172,12 +175,9 @@ void TForm1::CreateInputs() {
 }
 
 void TForm1::CreateButtons() {
-    Panel1 = new QFrame(clientArea_);
+    Panel1 = new TPanel(clientArea_);
     Panel1->setFont(WindowFont());
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(1);
     Panel1->setGeometry(8, 456, 401, 41);
-    Panel1->setFocusPolicy(Qt::NoFocus);
 
     BitBtn1 = MakeButton(Panel1, {8, 8, 80, 25}, "Calc", CalcGlyphs());
     BitBtn2 = MakeButton(Panel1, {96, 8, 80, 25}, "Save", SaveGlyphs());
@@ -196,7 +196,25 @@ QString CaptionWords(const TLabel* caption) {
     return (run < 0 ? text : text.left(run)).trimmed();
 }
 
+// The unit of a caption, without its parentheses: "Target IOL              (D)" gives "D".
+QString CaptionUnit(const TLabel* caption) {
+    const QString text = QString::fromStdString(caption->Caption());
+    const qsizetype open = text.lastIndexOf(u'(');
+    const qsizetype close = text.lastIndexOf(u')');
+    return open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : QString();
+}
+
 } // namespace
+
+// What Calc found, as the window shows it: "Emmetropic IOL 22,00 D, Target IOL 22,63 D".
+QString TForm1::ResultsMessage() const {
+    const auto result = [](const TLabel* caption, const TLabel* value) {
+        return QStringLiteral("%1 %2 %3")
+            .arg(CaptionWords(caption), QString::fromStdString(value->Caption()).trimmed(),
+                 CaptionUnit(caption));
+    };
+    return result(Label10, LabelP) + QStringLiteral(", ") + result(Label11, LabelI);
+}
 
 // A screen reader names each input by the caption beside it and each result by the
 // caption it stands in; the buttons and the link are named by their own texts. Nothing
@@ -259,6 +277,8 @@ void TForm1::Button1Click(QObject* /*sender*/) {
     for (int line = 0; line < static_cast<int>(texts.Memo.size()); ++line) {
         Memo1->SetLine(line, texts.Memo[line]);
     }
+    // The focus stays on Calc, where a screen reader hears of no other change.
+    resultsAnnouncement_->Announce(ResultsMessage());
 }
 
 void TForm1::ChangeData(QObject* /*sender*/) {
@@ -269,6 +289,7 @@ void TForm1::ChangeData(QObject* /*sender*/) {
     }
     LabelP->SetCaption(texts.LabelP);
     LabelI->SetCaption(texts.LabelI);
+    resultsAnnouncement_->Withdraw();
 }
 
 void TForm1::Button3Click(QObject* /*sender*/) {

@@ -53,7 +53,7 @@ public:
     TLabel* Label14;
     TComboBox* ComboBox1;
     QLabel* Image1;
-    QFrame* Panel1;
+    TPanel* Panel1;
     TBitBtn* BitBtn1;
     TBitBtn* BitBtn2;
     TBitBtn* BitBtn3;
@@ -103,9 +103,12 @@ private:
     void SetTabOrder();
     void WireEvents();
     std::array<std::string, 5> FieldTexts() const;
+    QString ResultsMessage() const;
 
     QScrollArea* scrollArea_;
     QWidget* clientArea_;
+    // Speaks the results of Calc to screen readers, wherever the focus is.
+    TAnnouncement* resultsAnnouncement_;
     RegionalSettings settings_;
     CalculationState state_{};
     DateSource today_ = LocalDate;

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 
@@ -13,43 +14,21 @@ namespace kelvorin {
 
 namespace {
 
-// A caption reads as the text it shows. A label that shows a value has a name of its own
-// (TLabel::SetValueName); its caption, without the blanks that fill an empty result, is
-// then the value and the text that screen readers read, since AT-SPI passes a label's
-// text on only through a text interface.
-class AccessibleLabel : public QAccessibleWidget, public QAccessibleTextInterface {
+// "Target IOL 22,63" while the label shows a value, "Target IOL" while it is blank.
+QString ValueLabelName(const TLabel& label) {
+    const QString value = label.text().trimmed();
+    return value.isEmpty() ? label.accessibleName() : label.accessibleName() + u' ' + value;
+}
+
+// Text that screen readers read but cannot edit, without a caret or a selection: a result
+// on a label, the chosen entry of the eye box. AT-SPI passes the text of a label or a
+// closed list on only through a text interface.
+class ReadOnlyText : public QAccessibleTextInterface {
 public:
-    explicit AccessibleLabel(TLabel* label)
-        : QAccessibleWidget(label, QAccessible::StaticText) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TextInterface && ShowsValue()) {
-            return static_cast<QAccessibleTextInterface*>(this);
-        }
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name && !ShowsValue()) {
-            return Label()->text();
-        }
-        if (kind == QAccessible::Value) {
-            return ShowsValue() ? Value() : QString();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
-        return state;
-    }
-
-    // The value as read-only text without a caret or a selection.
     QString text(int startOffset, int endOffset) const override {
-        return Value().mid(startOffset, endOffset - startOffset);
+        return ShownText().mid(startOffset, endOffset - startOffset);
     }
-    int characterCount() const override { return static_cast<int>(Value().size()); }
+    int characterCount() const override { return static_cast<int>(ShownText().size()); }
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int /*position*/) override {}
     int selectionCount() const override { return 0; }
@@ -67,20 +46,21 @@ public:
         return {};
     }
 
-    // Where a character of the value stands on the screen, and which one stands at a point.
+    // Where a character stands on the screen, and which one stands at a point.
     QRect characterRect(int offset) const override {
-        const QString value = Value();
-        if (offset < 0 || offset >= value.size()) {
+        const QString shown = ShownText();
+        if (offset < 0 || offset >= shown.size()) {
             return {};
         }
-        const QFontMetrics metrics(Label()->font());
-        const QPoint topLeft(Leading() + metrics.horizontalAdvance(value.left(offset)), 0);
-        return {Label()->mapToGlobal(topLeft),
-                QSize(metrics.horizontalAdvance(value.at(offset)), metrics.height())};
+        const QWidget* widget = TextWidget();
+        const QFontMetrics metrics(widget->font());
+        const QPoint topLeft =
+            TextOrigin() + QPoint(metrics.horizontalAdvance(shown.left(offset)), 0);
+        return {widget->mapToGlobal(topLeft),
+                QSize(metrics.horizontalAdvance(shown.at(offset)), metrics.height())};
     }
     int offsetAtPoint(const QPoint& point) const override {
-        const QString value = Value();
-        for (int offset = 0; offset < value.size(); ++offset) {
+        for (int offset = 0; offset < characterCount(); ++offset) {
             if (characterRect(offset).contains(point)) {
                 return offset;
             }
@@ -88,16 +68,64 @@ public:
         return -1;
     }
 
+protected:
+    ReadOnlyText() = default;
+    ~ReadOnlyText() = default;
+    ReadOnlyText(const ReadOnlyText&) = default;
+    ReadOnlyText& operator=(const ReadOnlyText&) = default;
+
+private:
+    virtual QString ShownText() const = 0;
+    virtual const QWidget* TextWidget() const = 0;
+    // Where the text's first character begins, in the widget.
+    virtual QPoint TextOrigin() const = 0;
+};
+
+// A caption reads as the text it shows. A label that shows a value has a name of its own
+// (TLabel::SetValueName); it then reads as that name followed by the value it shows, such
+// as "Target IOL 22,63", and its text is the value alone. Blanks that fill an empty result
+// are not read.
+class AccessibleLabel : public QAccessibleWidget, public ReadOnlyText {
+public:
+    explicit AccessibleLabel(TLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface && ShowsValue()) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            return ShowsValue() ? ValueLabelName(*Label()) : Label()->text();
+        }
+        if (kind == QAccessible::Value) {
+            return ShowsValue() ? ShownText() : QString();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+    using ReadOnlyText::text;
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        return state;
+    }
+
 private:
     const TLabel* Label() const { return static_cast<const TLabel*>(widget()); }
     bool ShowsValue() const { return !Label()->accessibleName().isEmpty(); }
-    QString Value() const { return Label()->text().trimmed(); }
-    // The width of the blanks in front of the value.
-    int Leading() const {
+    QString ShownText() const override { return Label()->text().trimmed(); }
+    const QWidget* TextWidget() const override { return Label(); }
+    // After the blanks in front of the value.
+    QPoint TextOrigin() const override {
         const QString caption = Label()->text();
-        const qsizetype blanks = caption.indexOf(Value());
-        return QFontMetrics(Label()->font())
-            .horizontalAdvance(caption.left(std::max<qsizetype>(blanks, 0)));
+        const qsizetype blanks = caption.indexOf(ShownText());
+        return {QFontMetrics(Label()->font())
+                    .horizontalAdvance(caption.left(std::max<qsizetype>(blanks, 0))),
+                0};
     }
 };
 
@@ -129,11 +157,20 @@ public:
 
 // The closed list of entries. On Linux Qt names a combo box by its chosen entry and leaves
 // the caption to a label relation; here the name is the caption and the entry the value,
-// as for every other field. The open list is its child, as in Qt's own interface.
-class AccessibleComboBox : public QAccessibleWidget {
+// as for every other field. Qt 6.4 passes neither that value nor a selected entry on to
+// AT-SPI, so the chosen entry is also the box's text, which screen readers read as the
+// box's value ("EYE, combo box, OD"). The open list is its child, as in Qt's own interface.
+class AccessibleComboBox : public QAccessibleWidget, public ReadOnlyText {
 public:
     explicit AccessibleComboBox(TComboBox* box)
         : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) {
@@ -141,11 +178,17 @@ public:
         }
         return QAccessibleWidget::text(kind);
     }
+    using ReadOnlyText::text;
 
     int childCount() const override { return 1; }
 
+    // The list, its chosen entry marked as selected as it is when the list is open.
     QAccessibleInterface* child(int index) const override {
-        return index == 0 ? QAccessible::queryAccessibleInterface(Box()->view()) : nullptr;
+        if (index != 0) {
+            return nullptr;
+        }
+        Box()->MarkChoiceInList();
+        return QAccessible::queryAccessibleInterface(Box()->view());
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -169,6 +212,43 @@ public:
 
 private:
     TComboBox* Box() const { return static_cast<TComboBox*>(widget()); }
+    QString ShownText() const override { return Box()->currentText(); }
+    const QWidget* TextWidget() const override { return Box(); }
+    QPoint TextOrigin() const override { return Box()->ChoiceRect().topLeft(); }
+};
+
+// A message that appears for screen readers alone: a notification named by the message,
+// showing while it has one. It is no part of the window's tree of controls, so reviewing
+// the window does not meet it twice: the results it tells of are on their labels.
+class AccessibleAnnouncement : public QAccessibleObject {
+public:
+    explicit AccessibleAnnouncement(TAnnouncement* announcement)
+        : QAccessibleObject(announcement) {}
+
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? Announcement()->Message() : QString();
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = Announcement()->Message().isEmpty();
+        state.readOnly = true;
+        return state;
+    }
+
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+
+private:
+    const TAnnouncement* Announcement() const {
+        return static_cast<const TAnnouncement*>(object());
+    }
 };
 
 // Qt asks for each class of the object in turn, from the most derived one; controls of
@@ -182,6 +262,15 @@ QAccessibleInterface* ControlInterface(const QString& className, QObject* object
     }
     if (className == QLatin1String(TComboBox::staticMetaObject.className())) {
         return new AccessibleComboBox(static_cast<TComboBox*>(object));
+    }
+    if (className == QLatin1String(TAnnouncement::staticMetaObject.className())) {
+        return new AccessibleAnnouncement(static_cast<TAnnouncement*>(object));
+    }
+    // Qt's own interface gives a framed widget the role of a frame, which AT-SPI clients
+    // take for a window: Orca then ignores the focus of every button on the panel, as
+    // belonging to a window that is not active.
+    if (className == QLatin1String(TPanel::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<TPanel*>(object), QAccessible::Pane);
     }
     return nullptr;
 }

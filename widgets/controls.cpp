@@ -3,6 +3,7 @@
 #include "widgets/accessible_controls.h"
 #include "widgets/command_keys.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QBitmap>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionComboBox>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QWheelEvent>
@@ -32,10 +34,12 @@ void TLabel::SetCaption(const std::string& caption) {
     setText(QString::fromStdString(caption));
     resize(static_cast<int>(std::ceil(CaptionWidth())), height());
     // Qt announces a new caption as a new name, but not once the label has a name of its
-    // own: the caption is then the label's text.
+    // own: the caption is then the label's text, and the name is that name and the text.
     if (!accessibleName().isEmpty() && text() != previous) {
         QAccessibleTextUpdateEvent changed(this, 0, previous.trimmed(), text().trimmed());
         QAccessible::updateAccessibility(&changed);
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
     }
 }
 
@@ -136,6 +140,45 @@ TComboBox::TComboBox(QWidget* parent)
     // Qt's combo box takes the focus from the wheel too (Qt::WheelFocus).
     setFocusPolicy(Qt::StrongFocus);
     InstallAccessibleControls();
+    connect(this, &QComboBox::currentIndexChanged, this, &TComboBox::TellChoice);
+}
+
+void TComboBox::MarkChoiceInList(bool asCurrent) {
+    QItemSelectionModel* selection = view()->selectionModel();
+    if (selection == nullptr) {
+        return;
+    }
+    const QModelIndex chosen = model()->index(currentIndex(), modelColumn(), rootModelIndex());
+    if (asCurrent) {
+        selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+    } else {
+        selection->select(chosen, QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+QRect TComboBox::ChoiceRect() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                   this);
+}
+
+void TComboBox::TellChoice() {
+    // A choice made with the box closed reaches Orca only as the list's new current entry,
+    // as with Qt's later interfaces, which report the list's selection. A choice made
+    // otherwise needs no list: it is made when it first opens or a screen reader first
+    // asks for it, and marks the choice then.
+    if (hasFocus()) {
+        MarkChoiceInList(true);
+    } else if (findChild<QAbstractItemView*>() != nullptr) {
+        MarkChoiceInList();
+    }
+    const QString choice = currentText();
+    if (choice != toldChoice_) {
+        QAccessibleTextUpdateEvent changed(this, 0, toldChoice_, choice);
+        QAccessible::updateAccessibility(&changed);
+        toldChoice_ = choice;
+    }
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event) {
@@ -148,6 +191,37 @@ void TComboBox::wheelEvent(QWheelEvent* event) {
         return;
     }
     QComboBox::wheelEvent(event);
+}
+
+TPanel::TPanel(QWidget* parent)
+    : QFrame(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setFocusPolicy(Qt::NoFocus);
+    InstallAccessibleControls();
+}
+
+TAnnouncement::TAnnouncement(QWidget* parent)
+    : QObject(parent) {
+    InstallAccessibleControls();
+}
+
+void TAnnouncement::Announce(const QString& message) {
+    Withdraw();
+    message_ = message;
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+void TAnnouncement::Withdraw() {
+    if (message_.isEmpty()) {
+        return;
+    }
+    QAccessibleEvent hidden(this, QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&hidden);
+    message_.clear();
 }
 
 TMemo::TMemo(QWidget* parent)

@@ -3,6 +3,7 @@
 // The window's own control classes: thin Qt widgets with the behaviour the window needs.
 
 #include <QComboBox>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,9 +82,46 @@ class TComboBox : public QComboBox {
 public:
     explicit TComboBox(QWidget* parent);
 
+    // Marks the chosen entry as the selected one of the drop-down list, which screen
+    // readers look at; the list is made first if it does not exist yet. As the current
+    // entry too, screen readers hear of it as of an entry chosen in the list.
+    void MarkChoiceInList(bool asCurrent = false);
+    // Where the chosen entry is shown, in the box's coordinates.
+    QRect ChoiceRect() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Tells screen readers that the chosen entry, the box's text for them, has changed.
+    void TellChoice();
+
+    QString toldChoice_;
+};
+
+// A raised panel that holds controls, such as the window's buttons. Screen readers meet it
+// as a panel inside the window, not as a window of its own.
+class TPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPanel(QWidget* parent);
+};
+
+// A message for screen readers alone, spoken at once wherever the keyboard focus is, such
+// as the results of a calculation. It shows nothing on the window.
+class TAnnouncement : public QObject {
+    Q_OBJECT
+public:
+    explicit TAnnouncement(QWidget* parent);
+    // Makes `message` the one to speak now; the same message again is spoken again.
+    void Announce(const QString& message);
+    // Takes the message back, as when what it told of is no longer shown.
+    void Withdraw();
+    QString Message() const { return message_; }
+
+private:
+    QString message_;
 };
 
 // A multi-line text whose lines are the logical lines of the text: a line that wraps on

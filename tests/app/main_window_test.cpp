@@ -5,6 +5,7 @@
 #include "app/window_fonts.h"
 #include "services/application.h"
 #include "services/web_address.h"
+#include "widgets/focus_ring.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -34,6 +36,36 @@ struct ReportedError {
     // Whether the button bar stood on the window when the report came up.
     bool ButtonsShown = false;
 };
+
+// A dark palette as desktops set it: light text on dark grey, a blue highlight.
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor("#353535"));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor("#2a2a2a"));
+    dark.setColor(QPalette::AlternateBase, QColor("#424242"));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor("#353535"));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor("#2a82da"));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
+
+// The pixels of the picture on the edge of `rect`, one pixel wide, inside the picture.
+std::vector<QRgb> EdgePixels(const QImage& picture, const QRect& rect) {
+    std::vector<QRgb> pixels;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const bool onEdge =
+                x == rect.left() || x == rect.right() || y == rect.top() || y == rect.bottom();
+            if (onEdge && picture.rect().contains(x, y)) {
+                pixels.push_back(picture.pixel(x, y));
+            }
+        }
+    }
+    return pixels;
+}
 
 RegionalSettings CommaSettings() {
     RegionalSettings settings;
@@ -538,14 +570,16 @@ private Q_SLOTS:
         row("MaskEditL", field, "AXL Length", "23,00");
         row("MaskEditA", field, "A-Constant", "118,20");
         row("MaskEditR", field, "Desired Refraction", "-0,5 ");
-        row("LabelP", QAccessible::StaticText, "Emmetropic IOL", "22,00");
-        row("LabelI", QAccessible::StaticText, "Target IOL", "22,63");
+        row("LabelP", QAccessible::StaticText, "Emmetropic IOL 22,00", "22,00");
+        row("LabelI", QAccessible::StaticText, "Target IOL 22,63", "22,63");
         row("Memo1", field, "Lens table",
             "IOL    Refr\n21,50  +0,40\n22,00  +0,00\n22,50  -0,40\n23,00  -0,80\n"
             "23,50  -1,20");
         row("Image1", QAccessible::Graphic, "Kelvorin logo", "");
         row("Label15", QAccessible::Link, kMakerWebAddress, "",
             "Opens the maker's web page in the web browser");
+        // A pane, not a frame: AT-SPI clients take a frame for a window of its own.
+        row("Panel1", QAccessible::Pane, "", "");
         row("BitBtn1", QAccessible::Button, "Calc", "");
         row("BitBtn2", QAccessible::Button, "Save", "");
         row("BitBtn4", QAccessible::Button, "Print", "");
@@ -592,6 +626,7 @@ private Q_SLOTS:
         ClickCalc();
         QCOMPARE(emmetropic->text(QAccessible::Value), QStringLiteral("22,00"));
         QCOMPARE(target->text(QAccessible::Value), QStringLiteral("22,63"));
+        QCOMPARE(target->text(QAccessible::Name), QStringLiteral("Target IOL 22,63"));
         // AT-SPI passes a label's text on through its text interface alone.
         QAccessibleTextInterface* text = target->textInterface();
         QVERIFY(text);
@@ -620,6 +655,77 @@ private Q_SLOTS:
         box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
         QVERIFY(!w.ComboBox1->view()->isVisible());
         QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("OD"));
+    }
+
+    // The chosen eye is the eye box's text and its list's selected entry, and each way of
+    // choosing tells screen readers of the new one.
+    void eyeBoxTellsItsChoice_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("arrow key") << 0;
+        QTest::newRow("typing the entry's beginning") << 1;
+        QTest::newRow("in the open list") << 2;
+    }
+
+    void eyeBoxTellsItsChoice() {
+        QFETCH(int, way);
+        TForm1& w = *window_;
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.ComboBox1);
+        QVERIFY(box && box->textInterface());
+        QAccessibleTextInterface* text = box->textInterface();
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("OD"));
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("EYE"));
+        const auto selectedEntries = [box] {
+            QStringList selected;
+            QAccessibleInterface* list = box->child(0);
+            for (int i = 0; i < list->childCount(); ++i) {
+                if (list->child(i)->state().selected) {
+                    selected << list->child(i)->text(QAccessible::Name);
+                }
+            }
+            return selected;
+        };
+        QCOMPARE(selectedEntries(), QStringList{"OD"});
+        const QRect firstLetter = text->characterRect(0);
+        QVERIFY(w.ComboBox1->rect().contains(w.ComboBox1->mapFromGlobal(firstLetter.center())));
+
+        w.ComboBox1->setFocus();
+        if (way == 0) {
+            QTest::keyClick(w.ComboBox1, Qt::Key_Down);
+        } else if (way == 1) {
+            QTest::keyClicks(w.ComboBox1, "OS");
+        } else {
+            w.ComboBox1->showPopup();
+            QTest::keyClick(w.ComboBox1->view(), Qt::Key_Down);
+            QTest::keyClick(w.ComboBox1->view(), Qt::Key_Return);
+        }
+
+        QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("OS"));
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("OS"));
+        QCOMPARE(selectedEntries(), QStringList{"OS"});
+    }
+
+    // Calc tells screen readers what it found in a notification, the results as the window
+    // shows them, while the focus stays on Calc; a change takes the message back. (That
+    // the notification is spoken when it appears is checked through AT-SPI.)
+    void calcTellsItsResultsInANotification() {
+        TForm1& w = *window_;
+        auto* announcement = w.findChild<TAnnouncement*>();
+        QVERIFY(announcement);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(announcement);
+        QVERIFY(reader);
+        QCOMPARE(reader->role(), QAccessible::Notification);
+        QVERIFY(reader->state().invisible);
+        w.BitBtn1->setFocus();
+
+        QTest::keyClick(w.BitBtn1, Qt::Key_Space);
+
+        QCOMPARE(reader->text(QAccessible::Name),
+                 QStringLiteral("Emmetropic IOL 22,00 D, Target IOL 22,63 D"));
+        QVERIFY(!reader->state().invisible);
+        QCOMPARE(QApplication::focusWidget(), w.BitBtn1);
+        QTest::keyClicks(w.Edit1, "I");
+        QCOMPARE(reader->text(QAccessible::Name), QString());
+        QVERIFY(reader->state().invisible);
     }
 
     // A screen reader follows the link by its press action, as a click would.
@@ -666,6 +772,8 @@ private Q_SLOTS:
 
         ClickCalc();
 
+        QCOMPARE(window_->findChild<TAnnouncement*>()->Message(),
+                 QStringLiteral("Emmetropic IOL 22,00 D, Target IOL 22,63 D"));
         QCOMPARE(errors_.size(), std::size_t{1});
         QCOMPARE(errors_[0].Text, report);
         QCOMPARE(errors_[0].Caption, Application().Title());
@@ -715,6 +823,69 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), order[i - 1]);
         }
+    }
+
+    // Each control that takes the focus shows it by a ring on its edge that stands out by at
+    // least 3:1 from every pixel around it, inside and outside, on the default and a dark
+    // palette.
+    // The picture is the window's own painting, as a screenshot shows it.
+    void focusIsPlainToSee_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("control");
+        for (const bool dark : {false, true}) {
+            for (const char* control :
+                 {"Edit1", "ComboBox1", "MaskEditK1", "MaskEditK2", "MaskEditL", "MaskEditA",
+                  "MaskEditR", "Memo1", "BitBtn1", "BitBtn2", "BitBtn4", "BitBtn3"}) {
+                QTest::addRow("%s palette: %s", dark ? "dark" : "default", control)
+                    << dark << QString::fromLatin1(control);
+            }
+        }
+    }
+
+    void focusIsPlainToSee() {
+        QFETCH(bool, dark);
+        QFETCH(QString, control);
+        const QPalette original = QApplication::palette();
+        if (dark) {
+            QApplication::setPalette(DarkPalette());
+            window_ = std::make_unique<TForm1>();
+            window_->show();
+            QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        }
+        QWidget* focused = ControlNamed(control);
+        QWidget* area = window_->ClientArea();
+        window_->setFocus(Qt::OtherFocusReason);
+        const QImage without = area->grab().toImage();
+
+        focused->setFocus(Qt::TabFocusReason);
+        const QImage with = area->grab().toImage();
+        QApplication::setPalette(original);
+
+        const QRect bounds(focused->mapTo(area, QPoint(0, 0)), focused->size());
+        const int width = FocusRing::kWidth;
+        std::vector<QRgb> ring;
+        for (int band = 0; band < width; ++band) {
+            const std::vector<QRgb> edge =
+                EdgePixels(with, bounds.adjusted(band, band, -band, -band));
+            ring.insert(ring.end(), edge.begin(), edge.end());
+        }
+        QVERIFY(!ring.empty());
+        const QRgb ringColour = ring.front();
+        QVERIFY(std::all_of(ring.begin(), ring.end(), [&](QRgb p) { return p == ringColour; }));
+        std::vector<QRgb> around = EdgePixels(with, bounds.adjusted(-1, -1, 1, 1));
+        const std::vector<QRgb> inside =
+            EdgePixels(with, bounds.adjusted(width, width, -width, -width));
+        around.insert(around.end(), inside.begin(), inside.end());
+        for (const QRgb pixel : around) {
+            const double contrast = ContrastRatio(QColor(ringColour), QColor(pixel));
+            QVERIFY2(contrast >= 3.0,
+                     qPrintable(QStringLiteral("%1 against %2: %3")
+                                    .arg(QColor(ringColour).name(), QColor(pixel).name())
+                                    .arg(contrast)));
+        }
+        // Once no control has the focus, the window looks as it did before.
+        window_->setFocus(Qt::OtherFocusReason);
+        QVERIFY(area->grab().toImage() == without);
     }
 
     void enterPressesOnlyTheFocusedButton() {
