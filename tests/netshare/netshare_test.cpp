@@ -491,7 +491,7 @@ TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
     std::printf("[netshare] full share %s: %llu bytes free after filling\n", protocol.c_str(),
                 FreeBytes(*a));
 
-    // Each saves until the share has told it three times in a row that it is full.
+    // Each saves until the share has told it three times running that it is full.
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
     std::vector<std::unique_ptr<ChildProcess>> writers;
     for (int writer = 0; writer < 2; ++writer) {
@@ -499,7 +499,10 @@ TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
         writers.push_back(std::make_unique<ChildProcess>([file, writer, deadline] {
             int fullInARow = 0;
             return SaveUntil(file, writer, deadline, [&fullInARow](int code) {
-                fullInARow = code == 101 ? fullInARow + 1 : 0;
+                // A refusal because the other holds the file says nothing about the room.
+                if (code == 101 || code == 0) {
+                    fullInARow = code == 101 ? fullInARow + 1 : 0;
+                }
                 return fullInARow == 3;
             });
         }));
