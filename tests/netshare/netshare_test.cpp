@@ -1,0 +1,585 @@
+// Saves into real NFS and SMB shares, each mounted twice as two workstations of a clinic
+// would mount the one share on its file server. The cases run inside the virtual machine of
+// scripts/netshare-vm, which serves the shares on its own loopback and names the mount
+// points in KELVORIN_NETSHARE_* variables; anywhere else they are skipped.
+//
+// Each case prints what it saw (saves acknowledged, refused, lost, ...), so that a run
+// reads as a report on every file system.
+
+#include "log/results_file.h"
+
+#include "base/errors.h"
+#include "tests/support/child_process.h"
+#include "tests/support/named_case.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/statfs.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace kelvorin {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The mount point that the virtual machine gives under KELVORIN_NETSHARE_<name>.
+std::optional<fs::path> MountPoint(const std::string& name) {
+    const char* value = std::getenv(("KELVORIN_NETSHARE_" + name).c_str());
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    return fs::path(value);
+}
+
+#define REQUIRE_MOUNT(variable, name)                                                              \
+    const std::optional<fs::path> variable = MountPoint(name);                                     \
+    if (!variable) {                                                                               \
+        GTEST_SKIP() << "no mount KELVORIN_NETSHARE_" << (name)                                    \
+                     << " (run through scripts/netshare-vm)";                                      \
+    }
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The whole file as stored, read through one mount with a fresh descriptor (NFS checks
+// the file with the server at every open).
+std::string ReadFile(const fs::path& file) {
+    std::string bytes;
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        ADD_FAILURE() << "cannot open " << file << ": errno " << errno;
+        return bytes;
+    }
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(got, 0) << "reading " << file << ": errno " << errno;
+    ::close(descriptor);
+    return bytes;
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
+    ASSERT_GE(descriptor, 0) << "cannot create " << file << ": errno " << errno;
+    ASSERT_EQ(::write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(::fsync(descriptor), 0);
+    ::close(descriptor);
+}
+
+// 0 for a save that returned, the code of the EInOutError otherwise; -1 for anything else
+// thrown.
+int SaveCode(const fs::path& file, const std::string& record) {
+    try {
+        AppendToResultsFile(file, record);
+        return 0;
+    } catch (const EInOutError& error) {
+        return error.ErrorCode();
+    } catch (...) {
+        return -1;
+    }
+}
+
+// A record as Save writes it, 99 characters, whose name field says who saved it and which
+// of its saves it was.
+std::string Record(int writer, int serial) {
+    char name[32];
+    std::snprintf(name, sizeof name, "W%02d #%06d", writer, serial);
+    char record[128];
+    std::snprintf(record, sizeof record,
+                  "15.12.2026  %-25s  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: 22,50  "
+                  "-0,40",
+                  name);
+    return record;
+}
+
+using RecordId = std::pair<int, int>;
+
+// The writer and serial of a line that is exactly one whole record, or nothing.
+std::optional<RecordId> ParseRecord(const std::string& line) {
+    int writer = 0;
+    int serial = 0;
+    if (std::sscanf(line.c_str(), "15.12.2026  W%2d #%6d", &writer, &serial) != 2 ||
+        line != Record(writer, serial)) {
+        return std::nullopt;
+    }
+    return RecordId{writer, serial};
+}
+
+// What the results file holds, judged line by line against the saves that were made.
+struct FileCheck {
+    std::size_t nulBytes = 0;
+    std::size_t tornLines = 0;      // not one whole record, or a bare CR or LF inside
+    bool endsWithLineEnd = true;    // the last line has its CR LF
+    std::map<RecordId, int> copies; // how often each whole record is there
+};
+
+FileCheck CheckFile(const std::string& bytes) {
+    FileCheck check;
+    check.nulBytes = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            check.endsWithLineEnd = false;
+            ++check.tornLines;
+            break;
+        }
+        const std::string line = bytes.substr(start, end - start);
+        if (const std::optional<RecordId> id = ParseRecord(line)) {
+            ++check.copies[*id];
+        } else {
+            ++check.tornLines;
+        }
+        start = end + 2;
+    }
+    return check;
+}
+
+// The outcome of every save of the writers: code by record.
+using Outcomes = std::map<RecordId, int>;
+
+// Saves as one workstation would, until the deadline or until stop says so, and returns
+// "serial code" per save, one a line.
+std::string SaveUntil(const fs::path& file, int writer, Clock::time_point deadline,
+                      const std::function<bool(int)>& stopAfter = {}) {
+    std::string report;
+    for (int serial = 1; Clock::now() < deadline; ++serial) {
+        const int code = SaveCode(file, Record(writer, serial));
+        report += std::to_string(serial) + " " + std::to_string(code) + "\n";
+        if (stopAfter && stopAfter(code)) {
+            break;
+        }
+    }
+    return report;
+}
+
+void AddOutcomes(Outcomes& outcomes, int writer, const std::string& report) {
+    std::istringstream lines(report);
+    int serial = 0;
+    int code = 0;
+    while (lines >> serial >> code) {
+        outcomes[{writer, serial}] = code;
+    }
+}
+
+// Counts what the writers were told and what the file holds, prints them, and checks that
+// every acknowledged record is there exactly once and whole, and nothing else but whole
+// records of saves that may have landed.
+struct Tally {
+    int saved = 0;
+    int refused = 0; // 32: another workstation holds the file
+    int diskFull = 0;
+    std::map<int, int> others;
+    int lost = 0;          // acknowledged, not in the file
+    int duplicated = 0;    // in the file more than once
+    int landedRefused = 0; // in the file although refused as held by another
+    int landedFailed = 0;  // in the file although reported failed otherwise
+};
+
+Tally Judge(const std::string& label, const Outcomes& outcomes, const std::string& bytes) {
+    const FileCheck check = CheckFile(bytes);
+    Tally tally;
+    for (const auto& [id, code] : outcomes) {
+        const auto found = check.copies.find(id);
+        const int copies = found == check.copies.end() ? 0 : found->second;
+        if (copies > 1) {
+            ++tally.duplicated;
+        }
+        switch (code) {
+        case 0:
+            ++tally.saved;
+            tally.lost += copies == 0 ? 1 : 0;
+            break;
+        case 32:
+            ++tally.refused;
+            tally.landedRefused += copies > 0 ? 1 : 0;
+            break;
+        case 101:
+            ++tally.diskFull;
+            tally.landedFailed += copies > 0 ? 1 : 0;
+            break;
+        default:
+            ++tally.others[code];
+            tally.landedFailed += copies > 0 ? 1 : 0;
+            break;
+        }
+    }
+    int strangers = 0; // whole records that no writer made
+    for (const auto& [id, copies] : check.copies) {
+        strangers += outcomes.count(id) == 0 ? copies : 0;
+    }
+    std::string others;
+    for (const auto& [code, count] : tally.others) {
+        others += " " + std::to_string(count) + "x" + std::to_string(code);
+    }
+    std::printf("[netshare] %s: %d saved, %d refused (32), %d disk full (101), other "
+                "errors:%s; in the file: %d lost, %d duplicated, %zu torn lines, %zu NUL "
+                "bytes, %d refused but there, %d failed but there, %s\n",
+                label.c_str(), tally.saved, tally.refused, tally.diskFull,
+                others.empty() ? " none" : others.c_str(), tally.lost, tally.duplicated,
+                check.tornLines, check.nulBytes, tally.landedRefused, tally.landedFailed,
+                check.endsWithLineEnd ? "ends with CR LF" : "last line without CR LF");
+    std::fflush(stdout);
+
+    EXPECT_EQ(check.nulBytes, 0U) << label;
+    EXPECT_EQ(check.tornLines, 0U) << label;
+    EXPECT_TRUE(check.endsWithLineEnd) << label;
+    EXPECT_EQ(tally.lost, 0) << label << ": acknowledged records missing from the file";
+    EXPECT_EQ(tally.duplicated, 0) << label;
+    EXPECT_EQ(strangers, 0) << label;
+    EXPECT_EQ(tally.landedRefused, 0) << label << ": a save refused as held wrote its record";
+    return tally;
+}
+
+int SoakSeconds() {
+    const char* value = std::getenv("KELVORIN_NETSHARE_SOAK_SECONDS");
+    return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : 15;
+}
+
+// The protocols; each has a share mounted twice, KELVORIN_NETSHARE_<name>_A and _B.
+const char* const kProtocols[] = {"NFS3", "NFS42", "SMB3"};
+
+struct SoakCase {
+    std::string name;
+    std::string protocol;
+    int processes;
+};
+
+class SoakTest : public testing::TestWithParam<SoakCase> {};
+
+// Workstations saving side by side for a while, half of them through each mount: every
+// save that was acknowledged is in the file exactly once, whole, with its CR LF.
+TEST_P(SoakTest, EveryAcknowledgedRecordOnceAndWhole) {
+    const SoakCase& c = GetParam();
+    REQUIRE_MOUNT(a, c.protocol + "_A");
+    REQUIRE_MOUNT(b, c.protocol + "_B");
+    const std::string name = "soak-" + c.name + ".txt";
+    fs::remove(*a / name);
+
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(SoakSeconds());
+    std::vector<std::unique_ptr<ChildProcess>> writers;
+    for (int writer = 0; writer < c.processes; ++writer) {
+        const fs::path file = (writer % 2 == 0 ? *a : *b) / name;
+        writers.push_back(std::make_unique<ChildProcess>(
+            [file, writer, deadline] { return SaveUntil(file, writer, deadline); }));
+    }
+    Outcomes outcomes;
+    for (int writer = 0; writer < c.processes; ++writer) {
+        AddOutcomes(outcomes, writer, writers[static_cast<std::size_t>(writer)]->Report());
+    }
+    const Tally tally = Judge("soak " + c.protocol + ", " + std::to_string(c.processes) +
+                                  " processes, " + std::to_string(SoakSeconds()) + " s",
+                              outcomes, ReadFile(*a / name));
+    EXPECT_GT(tally.saved, 0);
+}
+
+std::vector<SoakCase> SoakCases() {
+    std::vector<SoakCase> cases;
+    for (const char* protocol : kProtocols) {
+        for (const int processes : {2, 8}) {
+            cases.push_back({std::string(protocol) + "_" + std::to_string(processes) + "_processes",
+                             protocol, processes});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, SoakTest, testing::ValuesIn(SoakCases()), CaseName());
+
+enum class LockKind { OpenFileDescription, Flock };
+
+struct LockCase {
+    std::string name;
+    std::string protocol;
+    LockKind kind;
+};
+
+class HeldLockTest : public testing::TestWithParam<LockCase> {};
+
+// Another workstation locks the whole file through the other mount: the save is refused as
+// the sharing error and writes nothing; once the lock is gone the next save goes in.
+TEST_P(HeldLockTest, SaveRefusedWhileAnotherMountHoldsTheLock) {
+    const LockCase& c = GetParam();
+    REQUIRE_MOUNT(a, c.protocol + "_A");
+    REQUIRE_MOUNT(b, c.protocol + "_B");
+    const std::string name = "held-" + c.name + ".txt";
+    const std::string before = Record(90, 1) + "\r\n";
+    WriteFile(*a / name, before);
+
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const fs::path locked = *a / name;
+    const LockKind kind = c.kind;
+    auto holder = std::make_unique<ChildProcess>([&] {
+        ::close(ready[0]);
+        ::close(release[1]);
+        const int descriptor = ::open(locked.c_str(), O_RDWR | O_CLOEXEC);
+        int result = -1;
+        if (descriptor >= 0 && kind == LockKind::OpenFileDescription) {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            result = ::fcntl(descriptor, F_OFD_SETLK, &whole);
+        } else if (descriptor >= 0) {
+            result = ::flock(descriptor, LOCK_EX | LOCK_NB);
+        }
+        const std::string taken = result == 0 ? "locked" : "errno " + std::to_string(errno);
+        static_cast<void>(::write(ready[1], "x", 1));
+        char byte = 0;
+        static_cast<void>(::read(release[0], &byte, 1)); // until the parent closes it
+        return taken;
+    });
+    ::close(ready[1]);
+    ::close(release[0]);
+    char byte = 0;
+    const bool holding = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (!holding) {
+        ::close(release[1]);
+        FAIL() << "the process that locks ended early: " << holder->Report();
+    }
+
+    const Clock::time_point start = Clock::now();
+    const int code = SaveCode(*b / name, Record(91, 1));
+    const double seconds = SecondsSince(start);
+    ::close(release[1]);
+    const std::string taken = holder->Report();
+    // Read once the lock is gone: an SMB server refuses to read a range locked by another.
+    const std::string after = ReadFile(*b / name);
+    std::printf("[netshare] held lock %s: holder %s; save through the other mount: code %d "
+                "after %.2f s, %s\n",
+                c.name.c_str(), taken.c_str(), code, seconds,
+                after == before ? "file unchanged" : "file changed");
+    std::fflush(stdout);
+    ASSERT_EQ(taken, "locked");
+    EXPECT_EQ(code, 32);
+    EXPECT_EQ(after, before);
+    // A save waits a little for another workstation, never long.
+    EXPECT_LT(seconds, 5.0);
+
+    EXPECT_EQ(SaveCode(*b / name, Record(91, 2)), 0) << "after the lock was released";
+    EXPECT_EQ(ReadFile(*a / name), before + Record(91, 2) + "\r\n");
+}
+
+std::vector<LockCase> LockCases() {
+    std::vector<LockCase> cases;
+    for (const char* protocol : kProtocols) {
+        cases.push_back(
+            {std::string(protocol) + "_ofd_lock", protocol, LockKind::OpenFileDescription});
+        cases.push_back({std::string(protocol) + "_flock", protocol, LockKind::Flock});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, HeldLockTest, testing::ValuesIn(LockCases()), CaseName());
+
+// Names a case of a table of plain texts after its text.
+struct ParamText {
+    std::string operator()(const testing::TestParamInfo<std::string>& row) const {
+        return row.param;
+    }
+};
+
+class UnsafeMountTest : public testing::TestWithParam<std::string> {};
+
+// A share mounted so that locks stay on the client cannot keep two workstations apart: the
+// save is refused with a clear error and writes nothing.
+TEST_P(UnsafeMountTest, SaveRefusedAndNothingWritten) {
+    REQUIRE_MOUNT(mount, "UNSAFE_" + GetParam());
+    const fs::path file = *mount / ("unsafe-" + GetParam() + ".txt");
+    const std::string before = Record(92, 1) + "\r\n";
+    WriteFile(file, before);
+
+    std::string outcome = "saved";
+    try {
+        AppendToResultsFile(file, Record(92, 2));
+    } catch (const EInOutError& error) {
+        outcome = std::to_string(error.ErrorCode()) + " " + error.what();
+    }
+    const std::string after = ReadFile(file);
+    std::printf("[netshare] unsafe mount %s: %s, %s\n", GetParam().c_str(), outcome.c_str(),
+                after == before ? "file unchanged" : "file changed");
+    std::fflush(stdout);
+    EXPECT_NE(outcome, "saved");
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, UnsafeMountTest,
+                         testing::Values("NFS3_NOLOCK", "NFS3_LOCAL_LOCK_ALL",
+                                         "NFS42_LOCAL_LOCK_ALL", "SMB3_NOBRL"),
+                         ParamText());
+
+// Fills the share through the mount with one file, then gives back room for a few records.
+// Returns false when the share did not fill.
+bool FillLeavingRoom(const fs::path& filler, off_t room) {
+    off_t stored = 0;
+    bool full = false;
+    // Smaller and smaller pieces, down to less than a block, so that no room is left. A write
+    // over NFS or SMB may land in the client's cache first: the flush tells. Each piece has
+    // a descriptor of its own, since an NFS client reports one failed write again at every
+    // later write through the same open file.
+    for (const std::size_t size : {std::size_t{1} << 16, std::size_t{4096}, std::size_t{256}}) {
+        const std::string chunk(size, 'f');
+        while (true) {
+            const int descriptor =
+                ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if (descriptor < 0) {
+                return false;
+            }
+            const bool fitted = ::write(descriptor, chunk.data(), chunk.size()) ==
+                                    static_cast<ssize_t>(chunk.size()) &&
+                                ::fdatasync(descriptor) == 0;
+            full = full || (!fitted && (errno == ENOSPC || errno == EDQUOT));
+            ::close(descriptor);
+            if (!fitted) {
+                // Drops the piece that did not fit.
+                static_cast<void>(::truncate(filler.c_str(), stored));
+                break;
+            }
+            stored += static_cast<off_t>(size);
+        }
+    }
+    return full && ::truncate(filler.c_str(), std::max<off_t>(0, stored - room)) == 0;
+}
+
+// The room left on the share, as its server reports it.
+unsigned long long FreeBytes(const fs::path& mount) {
+    struct statfs status {};
+    if (::statfs(mount.c_str(), &status) != 0) {
+        return 0;
+    }
+    return static_cast<unsigned long long>(status.f_bavail) *
+           static_cast<unsigned long long>(status.f_bsize);
+}
+
+class FullShareTest : public testing::TestWithParam<std::string> {};
+
+// Two workstations save into a share that runs full: they are told «Disk full», the file
+// holds only whole records, each acknowledged one once; after room is made, the next save
+// starts a line of its own.
+TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
+    const std::string& protocol = GetParam();
+    REQUIRE_MOUNT(a, protocol + "_FULL_A");
+    REQUIRE_MOUNT(b, protocol + "_FULL_B");
+    const std::string name = "full-" + protocol + ".txt";
+    fs::remove(*a / "filler");
+    fs::remove(*a / name);
+    WriteFile(*a / name, Record(93, 0) + "\r\n");
+    ASSERT_TRUE(FillLeavingRoom(*a / "filler", 3000));
+    std::printf("[netshare] full share %s: %llu bytes free after filling\n", protocol.c_str(),
+                FreeBytes(*a));
+
+    // Each saves until the share has told it three times running that it is full.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+    std::vector<std::unique_ptr<ChildProcess>> writers;
+    for (int writer = 0; writer < 2; ++writer) {
+        const fs::path file = (writer == 0 ? *a : *b) / name;
+        writers.push_back(std::make_unique<ChildProcess>([file, writer, deadline] {
+            int fullInARow = 0;
+            return SaveUntil(file, writer, deadline, [&fullInARow](int code) {
+                // A refusal because the other holds the file says nothing about the room.
+                if (code == 101 || code == 0) {
+                    fullInARow = code == 101 ? fullInARow + 1 : 0;
+                }
+                return fullInARow == 3;
+            });
+        }));
+    }
+    Outcomes outcomes;
+    outcomes[{93, 0}] = 0;
+    for (int writer = 0; writer < 2; ++writer) {
+        AddOutcomes(outcomes, writer, writers[static_cast<std::size_t>(writer)]->Report());
+    }
+    const Tally tally = Judge("full share " + protocol, outcomes, ReadFile(*a / name));
+    EXPECT_GT(tally.diskFull, 0);
+
+    fs::remove(*a / "filler");
+    EXPECT_EQ(SaveCode(*b / name, Record(94, 1)), 0) << "after room was made";
+    const std::string bytes = ReadFile(*a / name);
+    const std::string last = Record(94, 1) + "\r\n";
+    EXPECT_EQ(CheckFile(bytes).tornLines, 0U);
+    ASSERT_GE(bytes.size(), last.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - last.size()), last);
+    fs::remove(*a / name);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, FullShareTest, testing::Values("NFS3", "NFS42", "SMB3"),
+                         ParamText());
+
+// Whether the server behind the mount answers: statfs always asks it.
+bool ServerAnswers(const fs::path& mount) {
+    struct statfs status {};
+    return ::statfs(mount.c_str(), &status) == 0;
+}
+
+class SoftMountTest : public testing::TestWithParam<std::string> {};
+
+// A soft mount whose server goes away: the save gives up with the network error within a
+// bound instead of waiting for the server, and the first save after the server is back goes
+// in. It stops the server of every NFS share for a while, so it runs last (suites run in the
+// order they are defined here).
+TEST_P(SoftMountTest, ServerAwayGivesNetworkErrorAndBackSaves) {
+    REQUIRE_MOUNT(mount, GetParam());
+    const char* stop = std::getenv("KELVORIN_NETSHARE_SOFT_STOP");
+    const char* start = std::getenv("KELVORIN_NETSHARE_SOFT_START");
+    ASSERT_NE(stop, nullptr);
+    ASSERT_NE(start, nullptr);
+    const fs::path file = *mount / "soft.txt";
+    fs::remove(file);
+    ASSERT_EQ(SaveCode(file, Record(95, 1)), 0);
+
+    ASSERT_EQ(std::system(stop), 0);
+    Clock::time_point began = Clock::now();
+    const int away = SaveCode(file, Record(95, 2));
+    const double awaySeconds = SecondsSince(began);
+    ASSERT_EQ(std::system(start), 0);
+    began = Clock::now();
+    while (!ServerAnswers(*mount) && SecondsSince(began) < 60) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const double backSeconds = SecondsSince(began);
+    began = Clock::now();
+    const int back = SaveCode(file, Record(95, 3));
+    const double saveSeconds = SecondsSince(began);
+    std::printf("[netshare] soft mount, server away: code %d after %.1f s; server answers "
+                "again after %.1f s; next save: code %d after %.1f s\n",
+                away, awaySeconds, backSeconds, back, saveSeconds);
+    std::fflush(stdout);
+
+    EXPECT_EQ(away, 59);
+    EXPECT_LT(awaySeconds, 30.0);
+    EXPECT_EQ(back, 0);
+    const std::string bytes = ReadFile(file);
+    const FileCheck check = CheckFile(bytes);
+    EXPECT_EQ(check.tornLines, 0U);
+    EXPECT_EQ(check.nulBytes, 0U);
+    EXPECT_EQ(check.copies.count({95, 1}), 1U);
+    EXPECT_EQ(check.copies.count({95, 3}), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, SoftMountTest, testing::Values("SOFT"), ParamText());
+
+} // namespace
+} // namespace kelvorin
