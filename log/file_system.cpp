@@ -63,35 +63,81 @@ bool LocksStayLocal(std::string_view fsType, std::string_view superOptions) {
     return false;
 }
 
+namespace {
+
+// One line of mountinfo: id parent major:minor root point options [optional fields] - type
+// source super-options. False for a line that is not one.
+bool ReadMountLine(const std::string& line, std::string& device, MountFacts& facts) {
+    std::istringstream words(line);
+    std::string id, parent, root, options;
+    if (!(words >> id >> parent >> device >> root >> facts.Point >> options)) {
+        return false;
+    }
+    std::string word;
+    while (words >> word && word != "-") {
+    }
+    if (!(words >> facts.Type >> facts.Source)) {
+        return false;
+    }
+    words >> facts.SuperOptions;
+    facts.ReadOnly = options == "ro" || options.starts_with("ro,");
+    facts.Found = true;
+    return true;
+}
+
+// Whether the mount point holds the path: itself, or a folder above it.
+bool Holds(const std::string& point, const std::string& path) {
+    return path.starts_with(point) &&
+           (point == "/" || path.size() == point.size() || path[point.size()] == '/');
+}
+
+bool IsShareType(const std::string& type) {
+    return type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3";
+}
+
+} // namespace
+
+// The last mount wins, as it hides the ones under it.
 MountFacts MountOf(std::string_view mountinfo, unsigned majorNumber, unsigned minorNumber) {
-    // Each line: id parent major:minor root point options [optional fields] - type source
-    // super-options. The last mount of a device wins, as it hides the ones under it.
     MountFacts facts;
     const std::string device = std::to_string(majorNumber) + ":" + std::to_string(minorNumber);
     std::istringstream lines{std::string(mountinfo)};
     std::string line;
     while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string id, parent, numbers, root, point, options;
-        if (!(words >> id >> parent >> numbers >> root >> point >> options) || numbers != device) {
-            continue;
+        std::string lineDevice;
+        MountFacts read;
+        if (ReadMountLine(line, lineDevice, read) && lineDevice == device) {
+            facts = read;
         }
-        std::string word;
-        while (words >> word && word != "-") {
-        }
-        std::string type, source, superOptions;
-        if (!(words >> type >> source)) {
-            continue;
-        }
-        words >> superOptions;
-        facts.Found = true;
-        facts.Type = type;
-        facts.Source = source;
-        facts.Point = point;
-        facts.SuperOptions = superOptions;
-        facts.ReadOnly = options == "ro" || options.starts_with("ro,");
     }
     return facts;
+}
+
+MountFacts MountHolding(std::string_view mountinfo, const std::string& path) {
+    MountFacts facts;
+    std::istringstream lines{std::string(mountinfo)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::string device;
+        MountFacts read;
+        if (ReadMountLine(line, device, read) && Holds(read.Point, path) &&
+            (!facts.Found || read.Point.size() >= facts.Point.size())) {
+            facts = read;
+        }
+    }
+    return facts;
+}
+
+bool OnNetworkShare(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::path log = std::filesystem::read_symlink(file, error);
+    if (error) {
+        log = file;
+    } else if (log.is_relative()) {
+        log = file.parent_path() / log;
+    }
+    log = std::filesystem::absolute(log, error).lexically_normal();
+    return !error && IsShareType(MountHolding(ReadMountInfo(), log.string()).Type);
 }
 
 int KindOfFileSystem(int descriptor, FileSystemKind& kind) {

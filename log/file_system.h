@@ -5,6 +5,7 @@
 // the mount's options, since a mount may keep locks on the workstation (NFS "nolock" or
 // "local_lock=", SMB "nobrl"), where the other workstations never see them.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -39,5 +40,13 @@ struct MountFacts {
     bool Found = false;
 };
 MountFacts MountOf(std::string_view mountinfo, unsigned major, unsigned minor);
+
+// The mount that holds an absolute path, by the longest mount point that contains it.
+MountFacts MountHolding(std::string_view mountinfo, const std::string& path);
+
+// Whether a file (a link is followed once, as a save follows it) lies on a network share,
+// judged by its path and the mount table alone: nothing is asked of the share's server,
+// which may be the one that does not answer.
+bool OnNetworkShare(const std::filesystem::path& file);
 
 } // namespace kelvorin

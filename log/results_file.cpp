@@ -175,13 +175,17 @@ void AppendToResultsFile(const std::filesystem::path& file, std::string_view rec
     int descriptor = -1;
     while ((descriptor = calls.OpenForAppend(file)) < 0 && errno == EINTR) {
     }
+    // A server that does not answer (a soft mount gives EIO) may already fail the opening,
+    // before the file can tell where it lies: its path tells instead.
     if (descriptor < 0) {
-        throw EInOutError(InOutErrorCode(errno));
+        const int error = errno;
+        throw EInOutError(InOutErrorCode(error, error == EIO && OnNetworkShare(file)));
     }
     int failure = 0;
     FileSystemKind kind = FileSystemKind::Local;
     if (calls.KindOf(descriptor, kind) != 0) {
-        failure = InOutErrorCode(errno);
+        const int error = errno;
+        failure = InOutErrorCode(error, error == EIO && OnNetworkShare(file));
     } else if (kind == FileSystemKind::ShareWithLocalLocks) {
         // Another workstation's save would not see this one's lock and could write into the
         // same place: nothing is written.

@@ -102,6 +102,20 @@ INSTANTIATE_TEST_SUITE_P(
         MountCase{"BrokenLine", "22 1 8:1 / /\n", 8, 1, {"", "", "", "", false, false}}),
     CaseName());
 
+TEST(MountHoldingTest, TheDeepestMountPointThatHoldsThePath) {
+    const std::string mountinfo =
+        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "30 22 0:53 / /var/lib/kelvorin rw - nfs4 server:/export rw,vers=4.2\n"
+        "31 22 0:54 / /var/lib/kelvorin-old rw - cifs //server/old rw\n";
+    EXPECT_EQ(MountHolding(mountinfo, "/var/lib/kelvorin/Results.txt").Type, "nfs4");
+    EXPECT_EQ(MountHolding(mountinfo, "/var/lib/kelvorin").Type, "nfs4");
+    // A name that only begins like the mount point lies beside it, not in it.
+    EXPECT_EQ(MountHolding(mountinfo, "/var/lib/kelvorinx/Results.txt").Type, "ext4");
+    EXPECT_EQ(MountHolding(mountinfo, "/var/lib/kelvorin-old/Results.txt").Type, "cifs");
+    EXPECT_EQ(MountHolding(mountinfo, "/usr/lib/kelvorin/Results.txt").Type, "ext4");
+    EXPECT_FALSE(MountHolding("", "/x").Found);
+}
+
 TEST(KindOfFileSystemTest, TheTestsOwnFolderIsLocal) {
     const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     FileSystemKind kind = FileSystemKind::NetworkShare;
