@@ -174,8 +174,8 @@ public:
         const QMarginsF margins(media.left / 100.0, media.top / 100.0, media.right / 100.0,
                                 media.bottom / 100.0);
         layout_ = QPageLayout(paper, QPageLayout::Portrait, margins, QPageLayout::Millimeter);
-        const char* uri = cupsGetOption("printer-uri-supported", dest_->num_options,
-                                        dest_->options);
+        const char* uri =
+            cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
         printerUri_ = uri != nullptr ? uri : std::string();
         resource_ = std::string("/printers/") + dest_->name;
     }
@@ -237,10 +237,9 @@ public:
         }
 
         Message request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
-        char jobUri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, jobUri, sizeof jobUri, "ipp", nullptr, "localhost",
-                         ippPort(), "/jobs/%d", job);
-        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
+        const std::string jobUri = JobUri(job);
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                     jobUri.c_str());
         ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
                      nullptr, cupsUser());
         ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
@@ -278,8 +277,8 @@ public:
             return look;
         }
         ipp_attribute_t* state = ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM);
-        status.printer = state != nullptr ? static_cast<ipp_pstate_t>(ippGetInteger(state, 0))
-                                          : IPP_PSTATE_IDLE;
+        status.printer =
+            state != nullptr ? static_cast<ipp_pstate_t>(ippGetInteger(state, 0)) : IPP_PSTATE_IDLE;
         if (ipp_attribute_t* list =
                 ippFindAttribute(printer.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
             for (int i = 0; i < ippGetCount(list); ++i) {
@@ -299,13 +298,28 @@ public:
     }
 
     bool Cancel(int job) override {
-        Connection server(*interrupted_);
-        if (!server.Connected()) {
-            return false;
+        {
+            Connection server(*interrupted_);
+            if (!server.Connected()) {
+                return false;
+            }
+            Message request(ippNewRequest(IPP_OP_CANCEL_JOB));
+            const std::string uri = JobUri(job);
+            ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                         uri.c_str());
+            ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
+                         nullptr, cupsUser());
+            const Message answer(cupsDoRequest(server.Step(), request.release(), "/jobs/"));
+            if (!answer) {
+                return false;
+            }
+            if (Succeeded(ippGetStatusCode(answer.get()))) {
+                return true;
+            }
         }
-        const ipp_status_t status = cupsCancelDestJob(server.Step(), dest_.get(), job);
-        // Refused because the job has ended already: it stays as it is, as wanted.
-        return Succeeded(status) || !server.ServerSilent();
+        // Refused: done only if the job has ended already, by itself or by someone else.
+        const JobLook look = LookAt(job);
+        return look.answered && look.end.has_value();
     }
 
 private:
@@ -334,21 +348,28 @@ private:
         return pdf;
     }
 
+    // The job's address on the print server the program talks to.
+    static std::string JobUri(int job) {
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                         ippPort(), "/jobs/%d", job);
+        return uri;
+    }
+
     // Sends the whole PDF as the job's one and last document.
     JobOutcome Send(Connection& server, int job, const std::string& documentName,
                     const QByteArray& pdf) {
-        http_status_t status =
-            cupsStartDestDocument(server.Step(), dest_.get(), info_.get(), job,
-                                  documentName.empty() ? nullptr : documentName.c_str(),
-                                  CUPS_FORMAT_PDF, 0, nullptr, 1);
+        http_status_t status = cupsStartDestDocument(
+            server.Step(), dest_.get(), info_.get(), job,
+            documentName.empty() ? nullptr : documentName.c_str(), CUPS_FORMAT_PDF, 0, nullptr, 1);
         if (status == HTTP_STATUS_CONTINUE) {
             status = cupsWriteRequestData(server.Step(), pdf.constData(),
                                           static_cast<std::size_t>(pdf.size()));
         }
-        const ipp_status_t finished = status == HTTP_STATUS_CONTINUE
-                                          ? cupsFinishDestDocument(server.Step(), dest_.get(),
-                                                                   info_.get())
-                                          : IPP_STATUS_ERROR_INTERNAL;
+        const ipp_status_t finished =
+            status == HTTP_STATUS_CONTINUE
+                ? cupsFinishDestDocument(server.Step(), dest_.get(), info_.get())
+                : IPP_STATUS_ERROR_INTERNAL;
         if (server.ServerSilent()) {
             return {JobEnd::ServerLost, {}, 0};
         }
@@ -426,13 +447,13 @@ MadeDevice CupsPrinterBackend::MakeDevice(const std::string& printerName) {
     if (cupsGetDestMediaDefault(server.Step(), dest.get(), info.get(), 0, &media) == 0) {
         return {nullptr, !server.ServerSilent()};
     }
-    const int dpi = DefaultResolution(server.Step(), dest.get(), info.get())
-                        .value_or(kUnnamedResolution);
+    const int dpi =
+        DefaultResolution(server.Step(), dest.get(), info.get()).value_or(kUnnamedResolution);
     if (server.ServerSilent()) {
         return {nullptr, false};
     }
-    return {std::make_unique<CupsPrinterDevice>(interrupted_, dest.release(), info.release(),
-                                                media, dpi),
+    return {std::make_unique<CupsPrinterDevice>(interrupted_, dest.release(), info.release(), media,
+                                                dpi),
             true};
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -150,7 +152,10 @@ public:
         });
 
         const auto deadline = Clock::now() + times_.answerWithin;
-        QTimer::singleShot(times_.answerWithin, &wait, [&wait] { wait.exit(1); });
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &wait, [&wait] { wait.exit(1); });
+        bound.start(times_.answerWithin);
         const auto finished = [&] {
             const std::lock_guard lock(call->mutex);
             return call->done;
@@ -252,8 +257,7 @@ private:
                 continue;
             }
             if (Clock::now() < nextLook) {
-                wake_.wait_until(lock, nextLook,
-                                 [this] { return stopping_ || !tasks_.empty(); });
+                wake_.wait_until(lock, nextLook, [this] { return stopping_ || !tasks_.empty(); });
                 continue;
             }
             lock.unlock();
@@ -269,33 +273,45 @@ private:
     }
 
     // One look at every job followed; each is told at most once as not printed yet, and
-    // once as failed.
+    // once as failed. A server that does not answer is told once for all the jobs, which
+    // are then cancelled as soon as it answers again: the user, told that the page may not
+    // come, may well print again.
     void LookAtJobs() {
         const std::string printer = PrinterName();
         for (auto job = followed_.begin(); job != followed_.end();) {
-            bool done = false;
             if (job->toCancel) {
-                done = device_->Cancel(job->job);
-            } else {
-                const JobLook look = device_->LookAt(job->job);
-                if (!look.answered) {
-                    Tell(FailureMessage({JobEnd::ServerLost, {}, 0}, printer));
-                    job->toCancel = true;
-                } else if (look.end) {
-                    if (*look.end != JobEnd::Printed) {
-                        Tell(FailureMessage({*look.end, {}, 0}, printer));
-                    }
-                    done = !WouldPrintLater(*look.end) || device_->Cancel(job->job);
-                    job->toCancel = !done;
-                } else if (!job->toldNotPrinted &&
-                           Clock::now() - job->handedOver >= times_.notPrintedAfter) {
-                    job->toldNotPrinted = true;
-                    Tell("Printer " + printer + " has not printed the page yet" +
-                         (look.waitingReason.empty() ? std::string()
-                                                     : ": " + look.waitingReason));
+                if (!device_->Cancel(job->job)) {
+                    break;
                 }
+                job = followed_.erase(job);
+                continue;
             }
-            job = done ? followed_.erase(job) : std::next(job);
+            const JobLook look = device_->LookAt(job->job);
+            if (!look.answered) {
+                Tell(FailureMessage({JobEnd::ServerLost, {}, 0}, printer));
+                for (FollowedJob& followed : followed_) {
+                    followed.toCancel = true;
+                }
+                break;
+            }
+            if (look.end) {
+                if (*look.end != JobEnd::Printed) {
+                    Tell(FailureMessage({*look.end, {}, 0}, printer));
+                }
+                if (!WouldPrintLater(*look.end) || device_->Cancel(job->job)) {
+                    job = followed_.erase(job);
+                } else {
+                    job->toCancel = true;
+                    ++job;
+                }
+                continue;
+            }
+            if (!job->toldNotPrinted && Clock::now() - job->handedOver >= times_.notPrintedAfter) {
+                job->toldNotPrinted = true;
+                Tell("Printer " + printer + " has not printed the page yet" +
+                     (look.waitingReason.empty() ? std::string() : ": " + look.waitingReason));
+            }
+            ++job;
         }
         followedCount_ = static_cast<int>(followed_.size());
     }
@@ -401,10 +417,10 @@ int TPrinter::DpiY() {
 void TPrinter::PrintPage(const std::string& documentName, const QImage& picture,
                          QSize printedSize) {
     // Copies: the worker may still be at it after the caller has given up waiting.
-    worker_->RunAnswering([this, documentName, picture, printedSize](
-                              const std::atomic<bool>& abandoned) {
-        worker_->Print(documentName, picture, printedSize, abandoned);
-    });
+    worker_->RunAnswering(
+        [this, documentName, picture, printedSize](const std::atomic<bool>& abandoned) {
+            worker_->Print(documentName, picture, printedSize, abandoned);
+        });
 }
 
 std::string TPrinter::PrinterName() const {
@@ -430,12 +446,17 @@ void DestroyRunPrinter() {
 
 TPrinter& Printer() {
     if (!runPrinter) {
+        // Every print makes and drops a few large buffers (the window's picture, its copy
+        // in the page): mapped and given back whole, they leave no holes in the heap for
+        // the resident size to grow by from one print to the next. Left to itself, glibc
+        // raises this threshold past such a buffer the first time one is freed.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+
         const QString folder = QCoreApplication::applicationDirPath();
-        runPrinter =
-            new TPrinter(LoadPrintingModule(QFile::encodeName(folder).toStdString()),
-                         [](const std::string& message) {
-                             TApplication::RunHandler([&] { throw EPrinter(message); });
-                         });
+        runPrinter = new TPrinter(LoadPrintingModule(QFile::encodeName(folder).toStdString()),
+                                  [](const std::string& message) {
+                                      TApplication::RunHandler([&] { throw EPrinter(message); });
+                                  });
         qAddPostRoutine(DestroyRunPrinter);
     }
     return *runPrinter;
