@@ -287,18 +287,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cancelled");
 
         QTest::newRow("printed") << JobEnd::Printed << "" << false;
-        QTest::newRow("printer paused") << JobEnd::PrinterPaused << "Printer Office is paused"
-                                        << true;
-        QTest::newRow("printer stopped") << JobEnd::PrinterStopped
-                                         << "Printer Office has stopped" << true;
+        QTest::newRow("printer paused")
+            << JobEnd::PrinterPaused << "Printer Office is paused" << true;
+        QTest::newRow("printer stopped")
+            << JobEnd::PrinterStopped << "Printer Office has stopped" << true;
         QTest::newRow("job held") << JobEnd::JobHeld
                                   << "Printer Office is holding the print job back" << true;
-        QTest::newRow("job failed") << JobEnd::JobFailed
-                                    << "Printer Office could not print the page" << true;
-        QTest::newRow("job cancelled") << JobEnd::JobCancelled
-                                       << "The print job on printer Office was cancelled" << false;
-        QTest::newRow("printer gone") << JobEnd::PrinterGone
-                                      << "Printer Office is no longer installed" << false;
+        QTest::newRow("job failed")
+            << JobEnd::JobFailed << "Printer Office could not print the page" << true;
+        QTest::newRow("job cancelled")
+            << JobEnd::JobCancelled << "The print job on printer Office was cancelled" << false;
+        QTest::newRow("printer gone")
+            << JobEnd::PrinterGone << "Printer Office is no longer installed" << false;
     }
 
     void followedJobIsReportedOnceWhenItGoesWrong() {
@@ -314,9 +314,9 @@ private Q_SLOTS:
         QTRY_COMPARE(printer->FollowedJobs(), 0);
         QTest::qWait(50);
 
-        const std::vector<std::string> told =
-            message.isEmpty() ? std::vector<std::string>{}
-                              : std::vector<std::string>{message.toStdString()};
+        const std::vector<std::string> told = message.isEmpty()
+                                                  ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{message.toStdString()};
         QCOMPARE(system->reports, told);
         QCOMPARE(Cancelled(*system), cancelled ? std::vector<int>{1} : std::vector<int>{});
     }

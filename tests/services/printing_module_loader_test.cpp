@@ -36,12 +36,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("standing");
         QTest::addColumn<QString>("reason");
 
-        QTest::newRow("no module") << "nothing" << "is missing";
-        QTest::newRow("a file that is no library") << "text" << "is damaged";
-        QTest::newRow("another library") << "another library" << "is damaged";
-        QTest::newRow("module cut short") << "cut short" << "is damaged: 1000 bytes instead of";
-        QTest::newRow("module changed")
-            << "changed" << "is not the printing module built with this program";
+        QTest::newRow("no module") << "nothing"
+                                   << "is missing";
+        QTest::newRow("a file that is no library") << "text"
+                                                   << "is damaged";
+        QTest::newRow("another library") << "another library"
+                                         << "is damaged";
+        QTest::newRow("module cut short") << "cut short"
+                                          << "is damaged: 1000 bytes instead of";
+        QTest::newRow("module changed") << "changed"
+                                        << "is not the printing module built with this program";
     }
 
     void unusableModuleIsReportedByPrint() {

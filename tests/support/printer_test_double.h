@@ -155,8 +155,7 @@ inline std::shared_ptr<PrinterSystem> OfficeSystem() {
 inline std::unique_ptr<TPrinter> PrinterOn(std::shared_ptr<PrinterSystem> system,
                                            PrintTimes times = {}) {
     auto reports = [system](const std::string& message) { system->reports.push_back(message); };
-    return std::make_unique<TPrinter>(std::make_unique<TestPrinterBackend>(system), reports,
-                                      times);
+    return std::make_unique<TPrinter>(std::make_unique<TestPrinterBackend>(system), reports, times);
 }
 
 } // namespace kelvorin::test
