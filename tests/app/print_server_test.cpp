@@ -645,6 +645,10 @@ private Q_SLOTS:
         QVERIFY(Succeeds("cancel", {"-a", queue_}));
         QTRY_COMPARE_WITH_TIMEOUT(reported_.size(), 2u, 10000);
         QCOMPARE(reported_[1], Reported("The print job on printer " + queue_ + " was cancelled"));
+        // A device that hangs keeps the server's connection to it after the cancel, and the
+        // server may still count the job as printed when it ends: a restart ends it.
+        QVERIFY(RestartServer());
+        QVERIFY(NoJobLeft());
         QVERIFY(SetDevice("file://" + output_));
         QCOMPARE(PrintsAPage(*window), QString());
     }
