@@ -775,11 +775,14 @@ private Q_SLOTS:
         QVERIFY(jobs.has_value());
         QCOMPARE(jobs->unfinished, 0);
         QCOMPARE(reported_.size(), 0u);
-        // Known fault: the window's thread keeps about 60 kB more heap in use after each
-        // print (the printing thread's heap stays flat); not yet found.
+#ifndef __SANITIZE_ADDRESS__
+        // (The address sanitizer's allocator holds freed memory back: the resident size
+        // says nothing there.) Known fault: the window's thread keeps about 60 kB more heap
+        // in use after each print (the printing thread's heap stays flat); not yet found.
         QEXPECT_FAIL("", "about 60 kB of heap kept per print on the window's thread", Continue);
         QVERIFY2(residentAfterThirty - residentAfterFive <= 1024,
                  qPrintable(QString::number(residentAfterThirty - residentAfterFive)));
+#endif
     }
 };
 
