@@ -427,9 +427,35 @@ TEST_P(UnsafeMountTest, SaveRefusedAndNothingWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NetworkShares, UnsafeMountTest,
-                         testing::Values("NFS3_NOLOCK", "NFS3_LOCAL_LOCK_ALL",
-                                         "NFS42_LOCAL_LOCK_ALL", "SMB3_NOBRL"),
+                         testing::Values("NFS3_NOLOCK", "NFS3_LOCAL_LOCK_ALL", "SMB3_NOBRL"),
                          ParamText());
+
+// NFS version 4 keeps no lock on the client: the kernel ignores local_lock= for it, and the
+// mount table shows local_lock=none. Such a mount is safe, and a save through it meets
+// another workstation's lock like any other.
+TEST(NfsV4LocalLockTest, OptionIsIgnoredAndLocksReachTheServer) {
+    REQUIRE_MOUNT(local, "UNSAFE_NFS42_LOCAL_LOCK_ALL");
+    REQUIRE_MOUNT(other, "NFS42_B");
+    const std::string name = "v4-local-lock.txt";
+    const std::string before = Record(93, 1) + "\r\n";
+    WriteFile(*local / name, before);
+
+    const int otherWorkstation = ::open((*other / name).c_str(), O_RDWR | O_CLOEXEC);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(otherWorkstation, F_OFD_SETLK, &whole), 0);
+    const int whileHeld = SaveCode(*local / name, Record(93, 2));
+    ::close(otherWorkstation);
+    const int afterwards = SaveCode(*local / name, Record(93, 3));
+    std::printf("[netshare] NFSv4.2 with local_lock=all: save while another workstation holds "
+                "the lock: code %d; afterwards: code %d\n",
+                whileHeld, afterwards);
+    std::fflush(stdout);
+    EXPECT_EQ(whileHeld, 32);
+    EXPECT_EQ(afterwards, 0);
+    EXPECT_EQ(ReadFile(*local / name), before + Record(93, 3) + "\r\n");
+}
 
 // Fills the share through the mount with one file, then gives back room for a few records.
 // Returns false when the share did not fill.
