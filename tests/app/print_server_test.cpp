@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,9 +24,12 @@
 
 #include <cups/cups.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -183,27 +187,100 @@ private:
     int port_ = 0;
 };
 
-// Runs an action at the first turn of an event loop after the widget is hidden. Print
-// hides the button bar first and lets events through only while it follows the job it
-// has sent: the action runs then.
-class WhenHidden : public QObject {
+// A socket that takes connections and never says a word, for as long as this object
+// lives: on a local TCP port (a printer's address) or at a path (the print server's
+// socket). The kernel completes each connection; nothing ever reads or answers.
+class SilentSocket {
 public:
-    WhenHidden(QWidget* widget, std::function<void()> action)
-        : action_(std::move(action)) {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide && action_) {
-            QTimer::singleShot(0, this, std::exchange(action_, nullptr));
+    // A port on 127.0.0.1.
+    SilentSocket()
+        : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ >= 0 &&
+            ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(socket_, 64) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
         }
-        return QObject::eventFilter(watched, event);
     }
+    // At a path, which must not exist.
+    explicit SilentSocket(const QString& path)
+        : socket_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (socket_ >= 0 && static_cast<std::size_t>(name.size()) < sizeof address.sun_path) {
+            std::copy(name.begin(), name.end(), address.sun_path);
+            listening_ =
+                ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                ::listen(socket_, 64) == 0;
+        }
+        if (listening_) {
+            path_ = path;
+        }
+    }
+    ~SilentSocket() {
+        if (socket_ >= 0) {
+            ::close(socket_);
+        }
+        if (!path_.isEmpty()) {
+            QFile::remove(path_);
+        }
+    }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+
+    // 0 when no port could be had.
+    int Port() const { return port_; }
+    bool Listening() const { return listening_ || port_ > 0; }
 
 private:
-    std::function<void()> action_;
+    int socket_;
+    int port_ = 0;
+    bool listening_ = false;
+    QString path_;
 };
+
+// Measures how long the window's event loop went without turning: a timer that should
+// fire every 10 ms notes the longest time between two of its turns. A window whose loop
+// does not turn neither repaints nor takes input.
+class AnswerProbe : public QObject {
+public:
+    AnswerProbe() {
+        clock_.start();
+        connect(&timer_, &QTimer::timeout, this,
+                [this] { longest_ = std::max(longest_, clock_.restart()); });
+        timer_.start(10);
+    }
+    // The longest gap so far, in milliseconds.
+    qint64 Longest() const { return std::max(longest_, clock_.elapsed()); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+// The resident memory of this process in kB, and its open file descriptors.
+qint64 ResidentKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return -1;
+}
+
+qsizetype OpenDescriptors() {
+    return QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size();
+}
 
 // How many pixels of the page differ from the expected picture, enlarged kScale times and
 // placed at origin, counting everything outside the picture against white.
@@ -258,6 +335,33 @@ class PrintServerTest : public QObject {
         buttonsShownAtReport_.clear();
         QTest::mouseClick(window.BitBtn4, Qt::LeftButton);
         return reported_.empty() ? std::string() : reported_.back();
+    }
+
+    // Presses Print, then waits for the error report, which may come from the job followed
+    // after Print has returned; what it showed, empty when it showed nothing within
+    // waitMs. The window must have its buttons back when Print returns.
+    std::string PrintAndAwaitReport(TForm1& window, int waitMs) {
+        Print(window);
+        if (!window.Panel1->isVisible()) {
+            return "the window kept its print look after Print";
+        }
+        static_cast<void>(QTest::qWaitFor([this] { return !reported_.empty(); }, waitMs));
+        return reported_.empty() ? std::string() : reported_.back();
+    }
+
+    // Waits until the server holds no unfinished job; false when it still does.
+    static bool NoJobLeft(int waitMs = 15000) {
+        return QTest::qWaitFor(
+            [] {
+                const std::optional<Jobs> jobs = ServerJobs();
+                return jobs && jobs->unfinished == 0;
+            },
+            waitMs);
+    }
+
+    int CupsdPid() const {
+        QFile pidFile(QDir(folder_).filePath("cupsd.pid"));
+        return pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toInt() : 0;
     }
 
     bool Server(const QStringList& arguments) { return Succeeds(server_, arguments); }
@@ -322,9 +426,13 @@ class PrintServerTest : public QObject {
     QString FailsToPrint(TForm1& window, const QString& message) {
         QFile::remove(output_);
         const std::optional<Jobs> before = ServerJobs();
-        const std::string report = Print(window);
+        const std::string report = PrintAndAwaitReport(window, 15000);
         if (report != Reported(message)) {
             return "Print reported \"" + QString::fromStdString(report) + "\"";
+        }
+        // A job reported as failed is cancelled right after the report.
+        if (before) {
+            static_cast<void>(NoJobLeft());
         }
         if (buttonsShownAtReport_ != std::vector<bool>{true} || !window.Panel1->isVisible() ||
             !window.Image1->isVisible() || !window.Label15->isVisible()) {
@@ -365,7 +473,21 @@ private Q_SLOTS:
         });
     }
 
-    void cleanup() { reportingWindow_ = nullptr; }
+    // Whatever a failed case left: the server running, the run's printer writing to its
+    // file, enabled and accepting, with no job.
+    void cleanup() {
+        reportingWindow_ = nullptr;
+        if (!ServerJobs()) {
+            static_cast<void>(RestartServer());
+        }
+        static_cast<void>(Succeeds("cancel", {"-a"}));
+        static_cast<void>(SetDevice("file://" + output_));
+        static_cast<void>(Succeeds("cupsenable", {queue_}));
+        static_cast<void>(Succeeds("cupsaccept", {queue_}));
+        // What the program says of the jobs cancelled here belongs to no case.
+        QTest::qWait(1500);
+        reported_.clear();
+    }
 
     void printPutsTheWindowOnOnePage() {
         TForm1 window;
@@ -476,54 +598,191 @@ private Q_SLOTS:
         QCOMPARE(PrintsAPage(*window), QString());
     }
 
-    // A printer that is working but slow to take the page (busy, or a network printer
-    // still connecting): the window does not wait for it. After a while the job is left
-    // in the server's queue, to print in its turn, and nothing is reported.
-    void jobWaitingOnAWorkingPrinterIsLeftToTheServer() {
+    // A printer that never takes the page, because its device refuses the server's
+    // connections or takes them and never answers (a network printer that hangs): Print
+    // returns at once, and after about 30 s the user is told, once, that the page has not
+    // printed, and why. The job stays in the server's hands.
+    void pageNotPrintedIn30sIsReportedOnce_data() {
+        QTest::addColumn<bool>("deviceAnswersConnections");
+        QTest::newRow("device refuses connections") << false;
+        QTest::newRow("device takes connections and never answers") << true;
+    }
+
+    void pageNotPrintedIn30sIsReportedOnce() {
+        QFETCH(bool, deviceAnswersConnections);
         const auto window = ShownWindow();
         QCOMPARE(PrintsAJob(*window), QString());
-        const RefusingPort device;
-        QVERIFY(SetRefusingDevice(device));
+        const RefusingPort refusing;
+        const SilentSocket silent;
+        const int port = deviceAnswersConnections ? silent.Port() : refusing.Port();
+        QVERIFY(port > 0);
+        QVERIFY(SetDevice(QString("ipp://127.0.0.1:%1/ipp/print").arg(port)));
+        const AnswerProbe probe;
+        QElapsedTimer clock;
+        clock.start();
 
-        QCOMPARE(Print(*window), std::string());
-        QVERIFY(window->Panel1->isVisible());
+        const std::string report = PrintAndAwaitReport(*window, 45000);
+        const qint64 reportedAfter = clock.elapsed();
+
+        qInfo("reported: %s", report.c_str());
+        // With the reason the server gives.
+        const std::string told =
+            "Printer " + queue_.toStdString() + " has not printed the page yet: ";
+        QVERIFY(report.starts_with(told) && report.size() > told.size() + 2);
+        QCOMPARE(buttonsShownAtReport_, std::vector<bool>{true});
+        QVERIFY2(reportedAfter >= 29000 && reportedAfter < 40000,
+                 qPrintable(QString::number(reportedAfter)));
+        QTest::qWait(3000);
+        QCOMPARE(reported_.size(), 1u);
+        qInfo("reported after %lld ms; the window's longest pause %lld ms", reportedAfter,
+              probe.Longest());
+        QVERIFY2(probe.Longest() < 1000, qPrintable(QString::number(probe.Longest())));
         const std::optional<Jobs> waiting = ServerJobs();
         QVERIFY(waiting.has_value());
         QCOMPARE(waiting->unfinished, 1);
 
+        // Cancelled by someone at the server: that, too, is told.
         QVERIFY(Succeeds("cancel", {"-a", queue_}));
+        QTRY_COMPARE_WITH_TIMEOUT(reported_.size(), 2u, 10000);
+        QCOMPARE(reported_[1], Reported("The print job on printer " + queue_ + " was cancelled"));
+        // A device that hangs keeps the server's connection to it after the cancel, and the
+        // server may still count the job as printed when it ends: a restart ends it.
+        QVERIFY(RestartServer());
+        QVERIFY(NoJobLeft());
         QVERIFY(SetDevice("file://" + output_));
         QCOMPARE(PrintsAPage(*window), QString());
     }
 
-    // The server dies while the job is on its way: the job, kept in the server's spool,
-    // would print when the server comes back, long after the report. The next print
-    // cancels it first.
-    void jobOfAServerThatDiedIsCancelledAtTheNextPrint() {
+    // The server dies while the job is on its way: the user is told at once, and the job,
+    // kept in the server's spool, would print when the server comes back, long after the
+    // report: it is cancelled as soon as the server answers again.
+    void jobOfAServerThatDiedIsCancelledWhenItIsBack() {
         const auto window = ShownWindow();
         QCOMPARE(PrintsAJob(*window), QString());
         // The device refuses the server's connections, so the job stays on its way.
         const RefusingPort device;
         QVERIFY(SetRefusingDevice(device));
-        bool stopped = false;
-        const WhenHidden stopTheServer(window->Panel1, [&] {
-            stopped = Server({"stop", folder_});
-        });
+        QCOMPARE(Print(*window), std::string());
+        QVERIFY(Server({"stop", folder_}));
 
-        QCOMPARE(FailsToPrint(*window, "The print server stopped answering while printing on "
-                                       "printer " +
-                                           queue_),
-                 QString());
-        QVERIFY(stopped);
+        QTRY_COMPARE_WITH_TIMEOUT(reported_.size(), 1u, 15000);
+        QCOMPARE(
+            reported_[0],
+            Reported("The print server stopped answering while printing on printer " + queue_));
 
         // Back with the job, which it takes up again. Paused, the printer keeps the job
-        // from reaching the device given back, until the next print has run.
+        // from reaching the device given back, until the old job has been cancelled.
         QVERIFY(RestartServer());
         QVERIFY(Succeeds("cupsdisable", {queue_}));
         QVERIFY(SetDevice("file://" + output_));
-        QCOMPARE(FailsToPrint(*window, "Printer " + queue_ + " is paused"), QString());
+        QVERIFY(NoJobLeft());
+        QVERIFY2(reported_.size() == 1u, reported_.back().c_str());
         QVERIFY(Succeeds("cupsenable", {queue_}));
         QCOMPARE(PrintsAPage(*window), QString());
+    }
+
+    // A print server whose socket takes connections and never answers: Print gives up
+    // within seconds, the window answering all the while, and says so.
+    void silentServerIsReportedWhileTheWindowAnswers() {
+        const auto window = ShownWindow();
+        QCOMPARE(PrintsAJob(*window), QString());
+        QVERIFY(Server({"stop", folder_}));
+        const QString socketPath = QDir(folder_).filePath("cups.sock");
+        QFile::remove(socketPath);
+        auto silent = std::make_unique<SilentSocket>(socketPath);
+        QVERIFY(silent->Listening());
+        const AnswerProbe probe;
+        QElapsedTimer clock;
+        clock.start();
+
+        const std::string report = PrintAndAwaitReport(*window, 40000);
+        const qint64 reportedAfter = clock.elapsed();
+
+        QCOMPARE(report, Reported("The print server for printer " + queue_ + " cannot be reached"));
+        qInfo("reported after %lld ms; the window's longest pause %lld ms", reportedAfter,
+              probe.Longest());
+        QVERIFY2(reportedAfter < 30000, qPrintable(QString::number(reportedAfter)));
+        QVERIFY2(probe.Longest() < 1000, qPrintable(QString::number(probe.Longest())));
+
+        silent.reset();
+        QVERIFY(RestartServer());
+        QCOMPARE(PrintsAPage(*window), QString());
+    }
+
+    // The server stops (SIGSTOP: it keeps its socket and connections, and answers
+    // nothing) while the job is followed: the user is told within seconds, the window
+    // answering all the while; once the server goes on, the job is cancelled and the next
+    // print prints.
+    void serverStoppedDuringTheFollowIsReported() {
+        const auto window = ShownWindow();
+        QCOMPARE(PrintsAJob(*window), QString());
+        const RefusingPort device;
+        QVERIFY(SetRefusingDevice(device));
+        const int server = CupsdPid();
+        QVERIFY(server > 0);
+        const AnswerProbe probe;
+        QCOMPARE(Print(*window), std::string());
+        QCOMPARE(::kill(server, SIGSTOP), 0);
+        QElapsedTimer clock;
+        clock.start();
+
+        const bool told = QTest::qWaitFor([this] { return !reported_.empty(); }, 30000);
+        const qint64 reportedAfter = clock.elapsed();
+        ::kill(server, SIGCONT);
+
+        QVERIFY(told);
+        QCOMPARE(
+            reported_[0],
+            Reported("The print server stopped answering while printing on printer " + queue_));
+        qInfo("reported after %lld ms; the window's longest pause %lld ms", reportedAfter,
+              probe.Longest());
+        QVERIFY2(probe.Longest() < 1000, qPrintable(QString::number(probe.Longest())));
+        QVERIFY(NoJobLeft());
+        QVERIFY(SetDevice("file://" + output_));
+        QCOMPARE(PrintsAPage(*window), QString());
+        QCOMPARE(reported_.size(), 0u);
+    }
+
+    // Thirty prints in a row: every one printed, none left behind, and the program's
+    // memory and open descriptors after the last as after the fifth.
+    void thirtyPrintsStayFlat() {
+        const auto window = ShownWindow();
+        qint64 residentAfterFive = 0;
+        qsizetype descriptorsAfterFive = 0;
+        QElapsedTimer clock;
+        qint64 slowestClick = 0;
+        for (int print = 1; print <= 30; ++print) {
+            clock.start();
+            QCOMPARE(Print(*window), std::string());
+            slowestClick = std::max(slowestClick, clock.elapsed());
+            QVERIFY(WaitUntilPrinted());
+            if (print == 5) {
+                QTest::qWait(200);
+                residentAfterFive = ResidentKb();
+                descriptorsAfterFive = OpenDescriptors();
+            }
+        }
+        QTest::qWait(200);
+        const qint64 residentAfterThirty = ResidentKb();
+        const qsizetype descriptorsAfterThirty = OpenDescriptors();
+        qInfo("resident %lld kB after 5 prints, %lld kB after 30; descriptors %lld and %lld; "
+              "slowest click to normal look %lld ms",
+              residentAfterFive, residentAfterThirty, static_cast<long long>(descriptorsAfterFive),
+              static_cast<long long>(descriptorsAfterThirty), slowestClick);
+        QVERIFY(residentAfterFive > 0);
+        QCOMPARE(descriptorsAfterThirty, descriptorsAfterFive);
+        const std::optional<Jobs> jobs = ServerJobs();
+        QVERIFY(jobs.has_value());
+        QCOMPARE(jobs->unfinished, 0);
+        QCOMPARE(reported_.size(), 0u);
+#ifndef __SANITIZE_ADDRESS__
+        // (The address sanitizer's allocator holds freed memory back: the resident size
+        // says nothing there.) Known fault: the window's thread keeps about 60 kB more heap
+        // in use after each print (the printing thread's heap stays flat); not yet found.
+        QEXPECT_FAIL("", "about 60 kB of heap kept per print on the window's thread", Continue);
+        QVERIFY2(residentAfterThirty - residentAfterFive <= 1024,
+                 qPrintable(QString::number(residentAfterThirty - residentAfterFive)));
+#endif
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kelvorin::test {
 
@@ -67,6 +69,42 @@ private Q_SLOTS:
         if (ended) {
             QCOMPARE(static_cast<int>(*ended), end);
         }
+    }
+
+    // Why a waiting page has not printed: the reason a user can act on, whatever its
+    // severity suffix and wherever it stands in the list; else the server's own words.
+    void waitingReason_data() {
+        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("told");
+
+        QTest::newRow("nothing said") << QStringList{"none"} << ""
+                                      << "";
+        QTest::newRow("only the server's words") << QStringList{"none"} << "Connected to printer."
+                                                 << "Connected to printer.";
+        QTest::newRow("offline, as a report")
+            << QStringList{"offline-report"} << "Unable to connect"
+            << "the printer is not responding";
+        QTest::newRow("out of paper after another reason")
+            << QStringList{"cups-waiting-for-job-completed", "media-empty-error"} << ""
+            << "the printer is out of paper";
+        QTest::newRow("not responding explains the rest")
+            << QStringList{"media-empty-warning", "timed-out"} << ""
+            << "the printer is not responding";
+        QTest::newRow("a keyword that only ends like one") << QStringList{"my-offline"} << ""
+                                                           << "";
+    }
+
+    void waitingReason() {
+        QFETCH(QStringList, reasons);
+        QFETCH(QString, message);
+        QFETCH(QString, told);
+        std::vector<std::string> keywords;
+        for (const QString& reason : reasons) {
+            keywords.push_back(reason.toStdString());
+        }
+
+        QCOMPARE(QString::fromStdString(WaitingReason(keywords, message.toStdString())), told);
     }
 };
 

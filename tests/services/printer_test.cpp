@@ -6,6 +6,9 @@
 #include "tests/support/printer_test_double.h"
 
 #include <QTest>
+#include <QTimer>
+
+#include <chrono>
 
 namespace kelvorin::test {
 namespace {
@@ -38,6 +41,22 @@ std::vector<std::string> Names(const QStringList& names) {
 }
 
 const QString kNoDefault = "There is no default printer currently selected";
+
+// Quick enough for a test: a look at the jobs every 10 ms.
+PrintTimes Quick(std::chrono::milliseconds notPrintedAfter = std::chrono::seconds(60)) {
+    using namespace std::chrono_literals;
+    return {2000ms, 10ms, notPrintedAfter};
+}
+
+void SetLook(PrinterSystem& system, JobLook look) {
+    const std::lock_guard lock(system.lookMutex);
+    system.look = std::move(look);
+}
+
+std::vector<int> Cancelled(PrinterSystem& system) {
+    const std::lock_guard lock(system.lookMutex);
+    return system.cancelled;
+}
 
 } // namespace
 
@@ -259,6 +278,129 @@ private Q_SLOTS:
         QCOMPARE(system->jobs[1].printer, "Office");
         QCOMPARE(printer->PrinterName(), "Office");
         QCOMPARE(system->devicesMade, 1);
+    }
+    // After the page is handed over the job is followed: how it ends is told once, and a
+    // job that would print only after someone acts on the server is cancelled.
+    void followedJobIsReportedOnceWhenItGoesWrong_data() {
+        QTest::addColumn<JobEnd>("end");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("cancelled");
+
+        QTest::newRow("printed") << JobEnd::Printed << "" << false;
+        QTest::newRow("printer paused")
+            << JobEnd::PrinterPaused << "Printer Office is paused" << true;
+        QTest::newRow("printer stopped")
+            << JobEnd::PrinterStopped << "Printer Office has stopped" << true;
+        QTest::newRow("job held") << JobEnd::JobHeld
+                                  << "Printer Office is holding the print job back" << true;
+        QTest::newRow("job failed")
+            << JobEnd::JobFailed << "Printer Office could not print the page" << true;
+        QTest::newRow("job cancelled")
+            << JobEnd::JobCancelled << "The print job on printer Office was cancelled" << false;
+        QTest::newRow("printer gone")
+            << JobEnd::PrinterGone << "Printer Office is no longer installed" << false;
+    }
+
+    void followedJobIsReportedOnceWhenItGoesWrong() {
+        QFETCH(JobEnd, end);
+        QFETCH(QString, message);
+        QFETCH(bool, cancelled);
+        auto system = OfficeSystem();
+        SetLook(*system, {end, true, {}});
+        auto printer = PrinterOn(system, Quick());
+
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        QCOMPARE(system->reports, std::vector<std::string>{});
+        QTRY_COMPARE(printer->FollowedJobs(), 0);
+        QTest::qWait(50);
+
+        const std::vector<std::string> told = message.isEmpty()
+                                                  ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{message.toStdString()};
+        QCOMPARE(system->reports, told);
+        QCOMPARE(Cancelled(*system), cancelled ? std::vector<int>{1} : std::vector<int>{});
+    }
+
+    // A page still not printed is told once, with the printer's reason, and followed on:
+    // when it prints after all, nothing more is said.
+    void jobNotPrintedInTimeIsReportedOnce() {
+        using namespace std::chrono_literals;
+        auto system = OfficeSystem();
+        SetLook(*system, {std::nullopt, true, "the printer is not responding"});
+        auto printer = PrinterOn(system, Quick(100ms));
+
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        QTRY_COMPARE(system->reports.size(), 1u);
+        QCOMPARE(system->reports[0],
+                 "Printer Office has not printed the page yet: the printer is not responding");
+        QTest::qWait(200);
+        QCOMPARE(system->reports.size(), 1u);
+        QCOMPARE(printer->FollowedJobs(), 1);
+
+        SetLook(*system, {JobEnd::Printed, true, {}});
+        QTRY_COMPARE(printer->FollowedJobs(), 0);
+        QCOMPARE(system->reports.size(), 1u);
+        QCOMPARE(Cancelled(*system), std::vector<int>{});
+    }
+
+    // The user is told the page may not come; the job is cancelled once the server
+    // answers again, so that it does not print after the user has printed again.
+    void serverSilentWhileFollowingIsReportedOnce() {
+        auto system = OfficeSystem();
+        SetLook(*system, {std::nullopt, false, {}});
+        auto printer = PrinterOn(system, Quick());
+
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        QTRY_COMPARE(system->reports.size(), 1u);
+        QCOMPARE(system->reports[0],
+                 "The print server stopped answering while printing on printer Office");
+        QTest::qWait(100);
+        QCOMPARE(system->reports.size(), 1u);
+        QCOMPARE(Cancelled(*system), std::vector<int>{});
+
+        SetLook(*system, {std::nullopt, true, {}});
+        QTRY_COMPARE(printer->FollowedJobs(), 0);
+        QCOMPARE(Cancelled(*system), std::vector<int>{1});
+        QCOMPARE(system->reports.size(), 1u);
+    }
+
+    void serverThatDoesNotAnswerTheChoiceIsReported() {
+        auto system = OfficeSystem();
+        system->serverSilent = true;
+        auto printer = PrinterOn(system, Quick());
+
+        QCOMPARE(PrintFailure(*printer).message, "The print server cannot be reached");
+
+        system->serverSilent = false;
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+    }
+
+    // The caller's events go on while it waits, and it waits no longer than its bound; the
+    // next print, once the server has answered, goes through.
+    void slowServerIsGivenUpOnWhileEventsGoOn() {
+        using namespace std::chrono_literals;
+        auto system = OfficeSystem();
+        system->deviceStall = 1500ms;
+        auto printer = PrinterOn(system, {300ms, 10ms, 60s});
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&ticks] { ++ticks; });
+        ticker.start(10);
+
+        const Failure failure = PrintFailure(*printer);
+        const int ticksWhileWaiting = ticks;
+
+        QCOMPARE(failure.message, "The print server for printer Office cannot be reached");
+        QVERIFY2(ticksWhileWaiting >= 10, qPrintable(QString::number(ticksWhileWaiting)));
+        // Far less than the stall: the wait ended at its bound.
+        QVERIFY2(ticksWhileWaiting < 100, qPrintable(QString::number(ticksWhileWaiting)));
+        QVERIFY(system->jobs.empty());
+
+        // The server answers in the end; the printer object takes the device it made.
+        QTest::qWait(1500);
+        system->deviceStall = 0ms;
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        QCOMPARE(system->jobs.size(), 1u);
     }
 };
 

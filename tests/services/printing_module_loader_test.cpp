@@ -24,24 +24,33 @@ private Q_SLOTS:
     void moduleBesideTheProgramGivesThePrintingSupport() {
         const auto backend = LoadPrintingModule(KELVORIN_PRINTING_MODULE_DIR);
         QVERIFY(backend != nullptr);
-        QCOMPARE(backend->DefaultPrinterName(), std::string());
-        QCOMPARE(backend->InstalledPrinterNames(), std::vector<std::string>());
+        // No print server on this machine: no printers.
+        QCOMPARE(backend->DefaultPrinterName(), std::optional(std::string()));
+        QCOMPARE(backend->InstalledPrinterNames(), std::optional(std::vector<std::string>()));
     }
 
     void unusableModuleIsReportedByPrint_data() {
-        // What stands where the module should be: "nothing", "text" or "another library".
+        // What stands where the module should be: "nothing", "text", "another library",
+        // "cut short" (the module's first 1000 bytes) or "changed" (the module with one byte
+        // changed near its end).
         QTest::addColumn<QString>("standing");
-        QTest::addColumn<QString>("reasonNames");
+        QTest::addColumn<QString>("reason");
 
-        QTest::newRow("no module") << "nothing" << kPrintingModuleFile;
-        QTest::newRow("a file that is no library") << "text" << kPrintingModuleFile;
-        // A library, but not the program's: it has no entry.
-        QTest::newRow("another library") << "another library" << kMakePrinterBackendEntry;
+        QTest::newRow("no module") << "nothing"
+                                   << "is missing";
+        QTest::newRow("a file that is no library") << "text"
+                                                   << "is damaged";
+        QTest::newRow("another library") << "another library"
+                                         << "is damaged";
+        QTest::newRow("module cut short") << "cut short"
+                                          << "is damaged: 1000 bytes instead of";
+        QTest::newRow("module changed") << "changed"
+                                        << "is not the printing module built with this program";
     }
 
     void unusableModuleIsReportedByPrint() {
         QFETCH(QString, standing);
-        QFETCH(QString, reasonNames);
+        QFETCH(QString, reason);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString module = folder.filePath(kPrintingModuleFile);
@@ -53,6 +62,18 @@ private Q_SLOTS:
             const QString qtCore =
                 QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6";
             QVERIFY(QFile::link(qtCore, module));
+        } else if (standing == "cut short" || standing == "changed") {
+            QFile built(QString(KELVORIN_PRINTING_MODULE_DIR) + '/' + kPrintingModuleFile);
+            QVERIFY(built.open(QIODevice::ReadOnly));
+            QByteArray bytes = built.readAll();
+            if (standing == "cut short") {
+                bytes.truncate(1000);
+            } else {
+                bytes[bytes.size() - 100] = static_cast<char>(bytes[bytes.size() - 100] ^ 0x01);
+            }
+            QFile file(module);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
         }
 
         const auto backend = LoadPrintingModule(folder.path().toStdString());
@@ -70,9 +91,9 @@ private Q_SLOTS:
                 QFAIL("the query did not fail");
             } catch (const EPrinter& error) {
                 const QString message = QString::fromStdString(error.what());
-                QVERIFY2(message.startsWith("The printing support could not be loaded: "),
+                QVERIFY2(message.startsWith("The printing support could not be loaded: " + module +
+                                            ' ' + reason),
                          qPrintable(message));
-                QVERIFY2(message.contains(reasonNames), qPrintable(message));
             }
         }
     }

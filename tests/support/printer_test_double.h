@@ -12,9 +12,12 @@
 #include <QSize>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelvorin::test {
@@ -40,11 +43,23 @@ struct PrinterSystem {
     // How every job ends while set, as the print server would tell it; the page does not
     // reach the printer.
     std::optional<JobOutcome> jobFailure;
+    // The print server gives no answer while set.
+    bool serverSilent = false;
+    // How long making a device keeps the caller waiting, as a slow server would.
+    std::chrono::milliseconds deviceStall{0};
+
+    // What the server says of every job handed over, looked at from the printer object's
+    // thread: set it under lookMutex once a job may be followed.
+    std::mutex lookMutex;
+    JobLook look{JobEnd::Printed, true, {}};
+    std::vector<int> cancelled;
 
     // What happened.
     int installedListReads = 0;
     int devicesMade = 0;
     std::vector<PrintedJob> jobs;
+    // What the printer object told the user after Print had returned.
+    std::vector<std::string> reports;
 };
 
 class TestPrinterDevice : public PrinterDevice {
@@ -65,7 +80,21 @@ public:
             return *system_->jobFailure;
         }
         system_->jobs.push_back({printer_, documentName, picture, printedSize});
-        return {};
+        return {JobEnd::Queued, {}, static_cast<int>(system_->jobs.size())};
+    }
+
+    JobLook LookAt(int) override {
+        const std::lock_guard lock(system_->lookMutex);
+        return system_->look;
+    }
+
+    bool Cancel(int job) override {
+        const std::lock_guard lock(system_->lookMutex);
+        if (!system_->look.answered) {
+            return false;
+        }
+        system_->cancelled.push_back(job);
+        return true;
     }
 
 private:
@@ -78,25 +107,35 @@ public:
     explicit TestPrinterBackend(std::shared_ptr<PrinterSystem> system)
         : system_(std::move(system)) {}
 
-    std::string DefaultPrinterName() override {
+    std::optional<std::string> DefaultPrinterName() override {
         if (system_->defaultQueryError) {
             throw EOSError(*system_->defaultQueryError, "The RPC server is unavailable.");
+        }
+        if (system_->serverSilent) {
+            return std::nullopt;
         }
         return system_->defaultPrinter;
     }
 
-    std::vector<std::string> InstalledPrinterNames() override {
+    std::optional<std::vector<std::string>> InstalledPrinterNames() override {
+        if (system_->serverSilent) {
+            return std::nullopt;
+        }
         ++system_->installedListReads;
         return system_->installed;
     }
 
-    std::unique_ptr<PrinterDevice> MakeDevice(const std::string& printerName) override {
+    MadeDevice MakeDevice(const std::string& printerName) override {
+        if (system_->serverSilent) {
+            return {nullptr, false};
+        }
+        std::this_thread::sleep_for(system_->deviceStall);
         const auto& refused = system_->printersWithoutDevice;
         if (std::find(refused.begin(), refused.end(), printerName) != refused.end()) {
-            return nullptr;
+            return {};
         }
         ++system_->devicesMade;
-        return std::make_unique<TestPrinterDevice>(system_, printerName);
+        return {std::make_unique<TestPrinterDevice>(system_, printerName), true};
     }
 
 private:
@@ -111,8 +150,12 @@ inline std::shared_ptr<PrinterSystem> OfficeSystem() {
     return system;
 }
 
-inline std::unique_ptr<TPrinter> PrinterOn(std::shared_ptr<PrinterSystem> system) {
-    return std::make_unique<TPrinter>(std::make_unique<TestPrinterBackend>(std::move(system)));
+// The printer object over the system; what it tells the user afterwards goes to the
+// system's reports.
+inline std::unique_ptr<TPrinter> PrinterOn(std::shared_ptr<PrinterSystem> system,
+                                           PrintTimes times = {}) {
+    auto reports = [system](const std::string& message) { system->reports.push_back(message); };
+    return std::make_unique<TPrinter>(std::make_unique<TestPrinterBackend>(system), reports, times);
 }
 
 } // namespace kelvorin::test

@@ -1,0 +1,464 @@
+#include "services/cups_printer_backend.h"
+
+#include "services/cups_queue.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRect>
+#include <QSizeF>
+
+#include <cups/cups.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+namespace kelvorin {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long one request may wait for the print server's answer. A server on this machine
+// or the clinic's network answers in milliseconds; one that has not answered in this time
+// is taken as gone, and the user hears of it within seconds instead of minutes.
+constexpr std::chrono::seconds kAnswerWithin{4};
+constexpr int kConnectWithinMs = 4000;
+// How often a wait looks whether its time is up or the program is ending.
+constexpr double kLookEverySeconds = 0.25;
+
+// The resolution of a printer whose driver names none: what the print server itself
+// takes for such a printer.
+constexpr int kUnnamedResolution = 300;
+
+struct WaitLimit {
+    Clock::time_point deadline;
+    const std::atomic<bool>* interrupted = nullptr;
+    // Set once a wait has given up: the server did not answer in time.
+    bool gaveUp = false;
+};
+
+int KeepWaiting(http_t*, void* data) {
+    auto* limit = static_cast<WaitLimit*>(data);
+    if (limit->interrupted->load() || Clock::now() >= limit->deadline) {
+        limit->gaveUp = true;
+        return 0;
+    }
+    return 1;
+}
+
+// A connection to the print server on which every wait is bounded.
+class Connection {
+public:
+    explicit Connection(const std::atomic<bool>& interrupted) {
+        limit_.interrupted = &interrupted;
+        if (interrupted.load()) {
+            return;
+        }
+        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                             kConnectWithinMs, nullptr);
+        if (http_ != nullptr) {
+            httpSetTimeout(http_, kLookEverySeconds, KeepWaiting, &limit_);
+        }
+    }
+    ~Connection() {
+        if (http_ != nullptr) {
+            httpClose(http_);
+        }
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool Connected() const { return http_ != nullptr; }
+
+    // The connection for the next request, which has kAnswerWithin to be answered.
+    http_t* Step() {
+        limit_.deadline = Clock::now() + kAnswerWithin;
+        return http_;
+    }
+
+    // No connection, or a request that the server left unanswered.
+    bool ServerSilent() const { return http_ == nullptr || limit_.gaveUp; }
+
+private:
+    WaitLimit limit_;
+    http_t* http_ = nullptr;
+};
+
+bool Succeeded(ipp_status_t status) {
+    return status < IPP_STATUS_REDIRECTION_OTHER_SITE;
+}
+
+std::string LastErrorText() {
+    const char* text = cupsLastErrorString();
+    return text != nullptr ? text : std::string();
+}
+
+struct DeleteMessage {
+    void operator()(ipp_t* message) const { ippDelete(message); }
+};
+using Message = std::unique_ptr<ipp_t, DeleteMessage>;
+
+// The printers of the server, as "queue" or "queue/instance", with the default marked;
+// nothing when the server does not answer.
+struct Destinations {
+    std::vector<std::string> names;
+    std::string defaultName;
+};
+
+std::string NameOf(const cups_dest_t& dest) {
+    std::string name = dest.name;
+    if (dest.instance != nullptr) {
+        name += '/';
+        name += dest.instance;
+    }
+    return name;
+}
+
+std::optional<Destinations> ReadDestinations(const std::atomic<bool>& interrupted) {
+    Connection server(interrupted);
+    if (!server.Connected()) {
+        // No print server running on this machine: it has no printers. A server elsewhere
+        // that cannot be reached is another matter.
+        const char* name = cupsServer();
+        if (name != nullptr && name[0] == '/' && !interrupted.load()) {
+            return Destinations{};
+        }
+        return std::nullopt;
+    }
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(server.Step(), &dests);
+    // No printer at all, and a server error: the list was never read.
+    if (server.ServerSilent() || (count == 0 && cupsLastError() >= IPP_STATUS_ERROR_INTERNAL)) {
+        cupsFreeDests(count, dests);
+        return std::nullopt;
+    }
+    Destinations found;
+    for (int i = 0; i < count; ++i) {
+        found.names.push_back(NameOf(dests[i]));
+        if (dests[i].is_default != 0) {
+            found.defaultName = found.names.back();
+        }
+    }
+    cupsFreeDests(count, dests);
+    return found;
+}
+
+struct FreeDest {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct FreeDestInfo {
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+
+// One destination with what the server said of it when it was chosen: its paper, its
+// printable area and its resolution, all kept for the run.
+class CupsPrinterDevice : public PrinterDevice {
+public:
+    CupsPrinterDevice(std::shared_ptr<std::atomic<bool>> interrupted, cups_dest_t* dest,
+                      cups_dinfo_t* info, const cups_size_t& media, int dpi)
+        : interrupted_(std::move(interrupted))
+        , dest_(dest)
+        , info_(info)
+        , media_(media.media)
+        , dpi_(dpi) {
+        // Hundredths of millimetres. Qt recognises the standard sizes among them, so that
+        // the page carries the paper's own name and exact size.
+        const QPageSize paper(QSizeF(media.width, media.length) / 100.0, QPageSize::Millimeter);
+        const QMarginsF margins(media.left / 100.0, media.top / 100.0, media.right / 100.0,
+                                media.bottom / 100.0);
+        layout_ = QPageLayout(paper, QPageLayout::Portrait, margins, QPageLayout::Millimeter);
+        const char* uri =
+            cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
+        printerUri_ = uri != nullptr ? uri : std::string();
+        resource_ = std::string("/printers/") + dest_->name;
+    }
+
+    int DpiX() const override { return dpi_; }
+    int DpiY() const override { return dpi_; }
+
+    // The page is made whole in memory before any job exists, so that nothing that may
+    // fail lies between making the job and sending it.
+    JobOutcome PrintPage(const std::string& documentName, const QImage& picture,
+                         QSize printedSize) override {
+        const QByteArray pdf = PdfPage(picture, printedSize);
+        if (pdf.isEmpty()) {
+            return {JobEnd::NotStarted, {}, 0};
+        }
+        Connection server(*interrupted_);
+        if (!server.Connected()) {
+            return {JobEnd::ServerUnreachable, {}, 0};
+        }
+        cups_option_t* options = nullptr;
+        const int optionCount = cupsAddOption("media", media_.c_str(), 0, &options);
+        int job = 0;
+        const ipp_status_t made = cupsCreateDestJob(server.Step(), dest_.get(), info_.get(), &job,
+                                                    documentName.c_str(), optionCount, options);
+        cupsFreeOptions(optionCount, options);
+        if (job <= 0 || !Succeeded(made)) {
+            if (server.ServerSilent()) {
+                return {JobEnd::ServerUnreachable, {}, 0};
+            }
+            switch (made) {
+            case IPP_STATUS_ERROR_NOT_FOUND:
+                return {JobEnd::PrinterGone, LastErrorText(), 0};
+            case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+                return {JobEnd::NotAccepting, LastErrorText(), 0};
+            default:
+                return {JobEnd::Refused, LastErrorText(), 0};
+            }
+        }
+
+        JobOutcome sent = Send(server, job, documentName, pdf);
+        sent.job = job;
+        // A job that did not get its page must not print later, half made: cancelled now,
+        // or, when the server does not answer, by the printer object once it does.
+        if (sent.end != JobEnd::Queued && Cancel(job)) {
+            sent.job = 0;
+        }
+        return sent;
+    }
+
+    JobLook LookAt(int job) override {
+        Connection server(*interrupted_);
+        JobLook look;
+        JobStatus status{};
+        std::vector<std::string> reasons;
+        std::string message;
+        if (!server.Connected()) {
+            look.answered = false;
+            return look;
+        }
+
+        Message request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
+        const std::string jobUri = JobUri(job);
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                     jobUri.c_str());
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
+                     nullptr, cupsUser());
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     nullptr, "job-state");
+        const Message jobAnswer(cupsDoRequest(server.Step(), request.release(), "/"));
+        if (!jobAnswer) {
+            // Without an answer the job's fate is unknown; a refusal means it cannot be
+            // followed any more.
+            look.answered = !server.ServerSilent();
+            look.end = look.answered ? std::optional(JobEnd::JobLost) : std::nullopt;
+            return look;
+        }
+        ipp_attribute_t* jobState = ippFindAttribute(jobAnswer.get(), "job-state", IPP_TAG_ENUM);
+        if (!Succeeded(ippGetStatusCode(jobAnswer.get())) || jobState == nullptr) {
+            look.end = JobEnd::JobLost;
+            return look;
+        }
+        status.job = static_cast<ipp_jstate_t>(ippGetInteger(jobState, 0));
+
+        request.reset(ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES));
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     printerUri_.c_str());
+        static const char* const wanted[] = {"printer-state", "printer-state-reasons",
+                                             "printer-state-message"};
+        ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3,
+                      nullptr, wanted);
+        const Message printer(cupsDoRequest(server.Step(), request.release(), resource_.c_str()));
+        if (!printer) {
+            look.answered = !server.ServerSilent();
+            look.end = look.answered ? std::optional(JobEnd::Refused) : std::nullopt;
+            return look;
+        }
+        if (ippGetStatusCode(printer.get()) == IPP_STATUS_ERROR_NOT_FOUND) {
+            look.end = JobEnd::PrinterGone;
+            return look;
+        }
+        ipp_attribute_t* state = ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM);
+        status.printer =
+            state != nullptr ? static_cast<ipp_pstate_t>(ippGetInteger(state, 0)) : IPP_PSTATE_IDLE;
+        if (ipp_attribute_t* list =
+                ippFindAttribute(printer.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
+            for (int i = 0; i < ippGetCount(list); ++i) {
+                reasons.emplace_back(ippGetString(list, i, nullptr));
+            }
+            status.printerPaused = ippContainsString(list, "paused") != 0;
+        }
+        if (ipp_attribute_t* text =
+                ippFindAttribute(printer.get(), "printer-state-message", IPP_TAG_TEXT)) {
+            message = ippGetString(text, 0, nullptr);
+        }
+        look.end = EndOf(status);
+        if (!look.end) {
+            look.waitingReason = WaitingReason(reasons, message);
+        }
+        return look;
+    }
+
+    bool Cancel(int job) override {
+        {
+            Connection server(*interrupted_);
+            if (!server.Connected()) {
+                return false;
+            }
+            Message request(ippNewRequest(IPP_OP_CANCEL_JOB));
+            const std::string uri = JobUri(job);
+            ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                         uri.c_str());
+            ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
+                         nullptr, cupsUser());
+            const Message answer(cupsDoRequest(server.Step(), request.release(), "/jobs/"));
+            if (!answer) {
+                return false;
+            }
+            if (Succeeded(ippGetStatusCode(answer.get()))) {
+                return true;
+            }
+        }
+        // Refused: done only if the job has ended already, by itself or by someone else.
+        const JobLook look = LookAt(job);
+        return look.answered && look.end.has_value();
+    }
+
+private:
+    // The page as a PDF at the printer's resolution, with its paper and printable area.
+    QByteArray PdfPage(const QImage& picture, QSize printedSize) const {
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(dpi_);
+        if (!writer.setPageLayout(layout_)) {
+            return {};
+        }
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            return {};
+        }
+        // The pixels as they are: Qt would otherwise store the picture as JPEG, which
+        // blurs the digits on the page.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
+        // Outside full-page mode the painter's origin is the printable area's corner.
+        painter.drawImage(QRect(QPoint(0, 0), printedSize), picture);
+        if (!painter.end()) {
+            return {};
+        }
+        return pdf;
+    }
+
+    // The job's address on the print server the program talks to.
+    static std::string JobUri(int job) {
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                         ippPort(), "/jobs/%d", job);
+        return uri;
+    }
+
+    // Sends the whole PDF as the job's one and last document.
+    JobOutcome Send(Connection& server, int job, const std::string& documentName,
+                    const QByteArray& pdf) {
+        http_status_t status = cupsStartDestDocument(
+            server.Step(), dest_.get(), info_.get(), job,
+            documentName.empty() ? nullptr : documentName.c_str(), CUPS_FORMAT_PDF, 0, nullptr, 1);
+        if (status == HTTP_STATUS_CONTINUE) {
+            status = cupsWriteRequestData(server.Step(), pdf.constData(),
+                                          static_cast<std::size_t>(pdf.size()));
+        }
+        const ipp_status_t finished =
+            status == HTTP_STATUS_CONTINUE
+                ? cupsFinishDestDocument(server.Step(), dest_.get(), info_.get())
+                : IPP_STATUS_ERROR_INTERNAL;
+        if (server.ServerSilent()) {
+            return {JobEnd::ServerLost, {}, 0};
+        }
+        if (!Succeeded(finished)) {
+            return {JobEnd::Refused, LastErrorText(), 0};
+        }
+        return {JobEnd::Queued, {}, 0};
+    }
+
+    std::shared_ptr<std::atomic<bool>> interrupted_;
+    std::unique_ptr<cups_dest_t, FreeDest> dest_;
+    std::unique_ptr<cups_dinfo_t, FreeDestInfo> info_;
+    std::string media_;
+    int dpi_;
+    QPageLayout layout_;
+    std::string printerUri_;
+    std::string resource_;
+};
+
+// The destination's default resolution in dots per inch, or none.
+std::optional<int> DefaultResolution(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
+    ipp_attribute_t* resolution = cupsFindDestDefault(http, dest, info, "printer-resolution");
+    if (resolution == nullptr) {
+        return std::nullopt;
+    }
+    int down = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    const int across = ippGetResolution(resolution, 0, &down, &units);
+    if (across <= 0) {
+        return std::nullopt;
+    }
+    return units == IPP_RES_PER_CM ? static_cast<int>(std::lround(across * 2.54)) : across;
+}
+
+} // namespace
+
+CupsPrinterBackend::CupsPrinterBackend()
+    : interrupted_(std::make_shared<std::atomic<bool>>(false)) {}
+
+std::optional<std::string> CupsPrinterBackend::DefaultPrinterName() {
+    const std::optional<Destinations> destinations = ReadDestinations(*interrupted_);
+    if (!destinations) {
+        return std::nullopt;
+    }
+    return destinations->defaultName;
+}
+
+std::optional<std::vector<std::string>> CupsPrinterBackend::InstalledPrinterNames() {
+    std::optional<Destinations> destinations = ReadDestinations(*interrupted_);
+    if (!destinations) {
+        return std::nullopt;
+    }
+    return std::move(destinations->names);
+}
+
+MadeDevice CupsPrinterBackend::MakeDevice(const std::string& printerName) {
+    Connection server(*interrupted_);
+    if (!server.Connected()) {
+        return {nullptr, false};
+    }
+    const std::size_t slash = printerName.find('/');
+    const std::string queue = printerName.substr(0, slash);
+    const std::string instance =
+        slash == std::string::npos ? std::string() : printerName.substr(slash + 1);
+    std::unique_ptr<cups_dest_t, FreeDest> dest(cupsGetNamedDest(
+        server.Step(), queue.c_str(), instance.empty() ? nullptr : instance.c_str()));
+    if (!dest) {
+        return {nullptr, !server.ServerSilent()};
+    }
+    std::unique_ptr<cups_dinfo_t, FreeDestInfo> info(cupsCopyDestInfo(server.Step(), dest.get()));
+    if (!info) {
+        return {nullptr, !server.ServerSilent()};
+    }
+    cups_size_t media{};
+    if (cupsGetDestMediaDefault(server.Step(), dest.get(), info.get(), 0, &media) == 0) {
+        return {nullptr, !server.ServerSilent()};
+    }
+    const int dpi =
+        DefaultResolution(server.Step(), dest.get(), info.get()).value_or(kUnnamedResolution);
+    if (server.ServerSilent()) {
+        return {nullptr, false};
+    }
+    return {std::make_unique<CupsPrinterDevice>(interrupted_, dest.release(), info.release(), media,
+                                                dpi),
+            true};
+}
+
+void CupsPrinterBackend::Interrupt() {
+    interrupted_->store(true);
+}
+
+} // namespace kelvorin
