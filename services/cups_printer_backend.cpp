@@ -317,9 +317,11 @@ public:
                 return true;
             }
         }
-        // Refused: done only if the job has ended already, by itself or by someone else.
+        // Refused: done only if the job has ended already, by itself or by someone else. A
+        // server that has just started again may not know its spooled jobs yet and refuses
+        // the job as unknown: that job is not gone, and is cancelled at a later look.
         const JobLook look = LookAt(job);
-        return look.answered && look.end.has_value();
+        return look.answered && look.end.has_value() && *look.end != JobEnd::JobLost;
     }
 
 private:

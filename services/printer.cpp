@@ -99,7 +99,12 @@ struct FollowedJob {
     bool toldNotPrinted = false;
     // Told as failed but not yet cancelled, for want of an answer from the server.
     bool toCancel = false;
+    // Looks at which the cancel did not go through yet.
+    int cancelTries = 0;
 };
+
+// A job that the server does not know at this many looks after it answered again is gone.
+constexpr int kMostCancelTries = 30;
 
 } // namespace
 
@@ -281,7 +286,11 @@ private:
         for (auto job = followed_.begin(); job != followed_.end();) {
             if (job->toCancel) {
                 if (!device_->Cancel(job->job)) {
-                    break;
+                    // Tries count only while the server answers.
+                    if (!device_->LookAt(job->job).answered ||
+                        ++job->cancelTries < kMostCancelTries) {
+                        break;
+                    }
                 }
                 job = followed_.erase(job);
                 continue;
