@@ -3,7 +3,7 @@
 # folder and compare every file it writes, byte for byte, with the one in the repository.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-if ! python3 -c 'import PIL' 2>/dev/null; then
+if ! /usr/bin/python3 -c 'import PIL' 2>/dev/null; then
     echo "skipped: scripts/make-artwork needs Python's PIL (scripts/deps artwork)"
     exit 77
 fi
