@@ -7,9 +7,15 @@
 #include "app/main_unit.h"
 #include "app/window_fonts.h"
 #include "calc/float_environment.h"
+#include "log/results_log.h"
 #include "services/application.h"
+#include "services/printer.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 int main(int argc, char** argv) {
@@ -37,7 +43,10 @@ int main(int argc, char** argv) {
     // Names the menu entry, so that a desktop shows the window under its entry and icon.
     kelvorin::TApplication::setDesktopFileName(QStringLiteral("org.kelvorin.Kelvorin"));
 
-    kelvorin::TForm1 window;
+    // The run's printer, made at the first print, and the results log beside the program.
+    const std::filesystem::path program =
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    kelvorin::TForm1 window(kelvorin::Printer, kelvorin::ResultsFile(program));
     window.show();
     return kelvorin::TApplication::exec();
 }

@@ -13,9 +13,7 @@
 #include "widgets/focus_ring.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QResizeEvent>
 
 namespace kelvorin {
@@ -70,8 +68,10 @@ TBitBtn* MakeButton(QWidget* parent, QRect bounds, const char* caption, const QI
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent) {
+TForm1::TForm1(PrinterSource printer, std::filesystem::path resultsFile, QWidget* parent)
+    : QWidget(parent)
+    , printer_(std::move(printer))
+    , resultsFile_(std::move(resultsFile)) {
     Form1 = this;
     settings_ = ReadRegionalSettings();
     setWindowTitle(QStringLiteral("Kelvorin"));
@@ -105,6 +105,12 @@ TForm1::TForm1(QWidget* parent)
     FormCreate(this);
     WireEvents();
     Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
 }
 
 void TForm1::CreateControls() {
@@ -296,14 +302,6 @@ void TForm1::Button3Click(QObject* /*sender*/) {
     Form1->close();
 }
 
-namespace {
-
-std::filesystem::path ExecutablePath() {
-    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-}
-
-} // namespace
-
 // Save writes what the window shows now: no calculation is needed or made. The record is
 // complete, with the date and the regional settings of the press, before the file is
 // touched; writing it may wait on a file server, so that runs apart from the window.
@@ -319,9 +317,8 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
         return;
     }
     std::string record = ResultsRecord(texts, today_(), settings_);
-    save_->Start([record = std::move(record), file = ResultsFile(ExecutablePath())] {
-        AppendToResultsFile(file, record);
-    });
+    save_->Start(
+        [record = std::move(record), file = resultsFile_] { AppendToResultsFile(file, record); });
 }
 
 void TForm1::WaitForSave() {
@@ -337,7 +334,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // Print: the client area on white, without the buttons, the picture and the link.
 void TForm1::Button4Click(QObject* /*sender*/) {
-    PrintInPrintLook(*Form1->ClientArea(), {Panel1, Image1, Label15}, Printer());
+    PrintInPrintLook(*Form1->ClientArea(), {Panel1, Image1, Label15}, printer_());
 }
 
 void TForm1::Label15Click(QObject* /*sender*/) {

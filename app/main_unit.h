@@ -18,10 +18,13 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 namespace kelvorin {
+
+class TPrinter;
 
 // The maker's web address: the link's caption and the page it opens.
 inline constexpr const char* kMakerWebAddress = "www.kelvorin.org";
@@ -29,7 +32,16 @@ inline constexpr const char* kMakerWebAddress = "www.kelvorin.org";
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // Where Print finds its printer: asked at each Print, so that the program makes its
+    // printer, and loads the printing support, at the first print and not before.
+    using PrinterSource = std::function<TPrinter&()>;
+
+    // The window prints on the printer that `printer` gives and saves each case to the
+    // results log at `resultsFile`.
+    TForm1(PrinterSource printer, std::filesystem::path resultsFile, QWidget* parent = nullptr);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
 
     // The controls, in the order of the window's definition. The window owns them.
     TMaskEdit* MaskEditK1;
@@ -112,11 +124,13 @@ private:
     RegionalSettings settings_;
     CalculationState state_{};
     DateSource today_ = LocalDate;
+    PrinterSource printer_;
+    std::filesystem::path resultsFile_;
     BackgroundSave* save_ = nullptr;
 };
 
 // The window, set as its construction begins so that code reaching the window through it
-// finds it during construction.
+// finds it during construction; null again once it is destroyed.
 extern TForm1* Form1;
 
 } // namespace kelvorin

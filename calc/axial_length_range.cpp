@@ -20,9 +20,9 @@ std::string AxialLengthRangeMessage(char decimalSeparator) {
 } // namespace
 
 std::int32_t AxialLengthHundredths(double axialLength, char decimalSeparator) {
-    // Rounded as RoundToInt64 rounds (GCC expands roundevenl inline; the library's is slow), and
-    // compared before any conversion to an integer, so that an absurd length is refused as a
-    // length instead of failing as an invalid operation.
+    // Rounded to the nearest hundredth, an exact half to the even one (GCC expands roundevenl
+    // inline; the library's is slow), and compared before any conversion to an integer, so that an
+    // absurd length is refused as a length instead of failing as an invalid operation.
     const long double hundredths =
         __builtin_roundevenl(static_cast<long double>(axialLength) * 100.0L);
     if (!(hundredths >= kShortestHundredths && hundredths <= kLongestHundredths)) {

@@ -43,7 +43,6 @@ public:
     bool IsLiteral(std::size_t index) const;
     bool Accepts(std::size_t index, char32_t character) const;
     char Blank() const { return blank_; }
-    bool RightJustified() const { return rightJustified_; }
     const MaskCell& Cell(std::size_t index) const { return cells_[index]; }
 
     // Literals at their places, a blank in every position.

@@ -233,10 +233,6 @@ TMemo::TMemo(QWidget* parent)
     setUndoRedoEnabled(false);
 }
 
-int TMemo::LineCount() const {
-    return document()->blockCount();
-}
-
 std::string TMemo::Line(int index) const {
     const QTextBlock block = document()->findBlockByNumber(index);
     return block.isValid() ? block.text().toStdString() : std::string();

@@ -129,7 +129,6 @@ private:
 class TMemo : public QPlainTextEdit {
 public:
     explicit TMemo(QWidget* parent);
-    int LineCount() const;
     // The line's text, or "" for a line the memo does not have.
     std::string Line(int index) const;
     // Replaces the line's text; a line the memo does not have is not written.

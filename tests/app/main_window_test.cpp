@@ -5,6 +5,7 @@
 #include "app/window_fonts.h"
 #include "services/application.h"
 #include "services/web_address.h"
+#include "tests/support/printer_test_double.h"
 #include "widgets/focus_ring.h"
 
 #include <QAbstractItemView>
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -79,20 +82,33 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    // The window's printer: a system with no printer installed, so that Print finds no
+    // default printer. Its results log: Results.txt in a folder of the test's own.
+    std::shared_ptr<test::PrinterSystem> printers_ = std::make_shared<test::PrinterSystem>();
+    std::unique_ptr<TPrinter> printer_ = test::PrinterOn(printers_);
+    QTemporaryDir logFolder_;
     std::unique_ptr<TForm1> window_;
     std::vector<ReportedError> errors_;
     std::vector<std::string> openedAddresses_;
 
     std::vector<std::string> MemoLines() const {
         std::vector<std::string> lines;
-        lines.reserve(static_cast<std::size_t>(window_->Memo1->LineCount()));
-        for (int i = 0; i < window_->Memo1->LineCount(); ++i) {
+        const int count = window_->Memo1->document()->blockCount();
+        lines.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
             lines.push_back(window_->Memo1->Line(i));
         }
         return lines;
     }
 
     void ClickCalc() { QTest::mouseClick(window_->BitBtn1, Qt::LeftButton); }
+
+    QString ResultsPath() const { return logFolder_.filePath(QStringLiteral("Results.txt")); }
+
+    std::unique_ptr<TForm1> MakeWindow() {
+        return std::make_unique<TForm1>([this]() -> TPrinter& { return *printer_; },
+                                        QFile::encodeName(ResultsPath()).toStdString());
+    }
 
     QWidget* ControlNamed(const QString& name) const {
         const TForm1& w = *window_;
@@ -139,8 +155,7 @@ private Q_SLOTS:
         TApplication::SetErrorBox([this](const std::string& caption, const std::string& text) {
             errors_.push_back({caption, text, window_ && window_->Panel1->isVisible()});
         });
-        // No print server: printing finds no default printer, whatever this machine has.
-        qputenv("CUPS_SERVER", "/nonexistent/kelvorin-test-cups.sock");
+        QVERIFY(logFolder_.isValid());
         SetWebAddressOpener(
             [this](const std::string& address) { openedAddresses_.push_back(address); });
     }
@@ -148,7 +163,7 @@ private Q_SLOTS:
     void init() {
         errors_.clear();
         openedAddresses_.clear();
-        window_ = std::make_unique<TForm1>();
+        window_ = MakeWindow();
         window_->SetRegionalSettings(CommaSettings());
         window_->show();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -293,7 +308,7 @@ private Q_SLOTS:
                                                    "22,50  -0,40", "23,00  -0,80", "23,50  -1,20"};
         QCOMPARE(MemoLines(), expected);
         // The lens table stays in its six logical lines, the middle row on line 3.
-        QCOMPARE(window_->Memo1->LineCount(), 6);
+        QCOMPARE(window_->Memo1->document()->blockCount(), 6);
     }
 
     void everyInputChangeBlanksTheResults_data() {
@@ -848,7 +863,7 @@ private Q_SLOTS:
         const QPalette original = QApplication::palette();
         if (dark) {
             QApplication::setPalette(DarkPalette());
-            window_ = std::make_unique<TForm1>();
+            window_ = MakeWindow();
             window_->show();
             QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         }
@@ -904,7 +919,7 @@ private Q_SLOTS:
         QTest::keyClick(window_->Memo1, Qt::Key_Home);
         QTest::keyClicks(window_->Memo1, "x");
         QCOMPARE(window_->Memo1->Line(0), std::string("xIOL    Refr"));
-        QCOMPARE(window_->Memo1->LineCount(), 6);
+        QCOMPARE(window_->Memo1->document()->blockCount(), 6);
     }
 
     // Without a printer: the report comes after the window has its buttons, picture, link
@@ -959,7 +974,7 @@ private Q_SLOTS:
     void saveAppendsTheCaseBesideTheProgram() {
         QFETCH(std::chrono::year_month_day, date);
         QFETCH(QByteArray, dateText);
-        const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
+        const QString results = ResultsPath();
         QFile::remove(results);
         RegionalSettings settings = CommaSettings();
         settings.ShortDatePattern = "dd.MM.yyyy";
@@ -989,7 +1004,7 @@ private Q_SLOTS:
     // The clock is read at each save, not once: a save after midnight takes the new date.
     void eachSaveReadsTheClock() {
         using namespace std::chrono;
-        const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
+        const QString results = ResultsPath();
         QFile::remove(results);
         RegionalSettings settings = CommaSettings();
         settings.ShortDatePattern = "dd.MM.yyyy";
@@ -1014,7 +1029,7 @@ private Q_SLOTS:
 
     void failedSaveIsReportedAndChangesNothing() {
         // A folder where the file should be: no log to append to, and refused as such.
-        const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
+        const QString results = ResultsPath();
         QFile::remove(results);
         QVERIFY(QDir().mkdir(results));
         ClickCalc();
@@ -1040,7 +1055,7 @@ private Q_SLOTS:
     void windowAnswersWhileASaveWaits() {
         QFETCH(int, lockHeldMs);
         QFETCH(QString, error);
-        const QString results = QCoreApplication::applicationDirPath() + "/Results.txt";
+        const QString results = ResultsPath();
         QFile::remove(results);
         QFile(results).open(QIODevice::WriteOnly);
         const int otherCopy = ::open(QFile::encodeName(results).constData(), O_WRONLY | O_CLOEXEC);

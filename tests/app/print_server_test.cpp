@@ -10,6 +10,7 @@
 #include "app/main_unit.h"
 #include "app/window_fonts.h"
 #include "services/application.h"
+#include "services/printer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -316,7 +318,8 @@ class PrintServerTest : public QObject {
     QString queue_;
 
     std::unique_ptr<TForm1> ShownWindow() {
-        auto window = std::make_unique<TForm1>();
+        // The run's printer, as the program has it; no save is made here.
+        auto window = std::make_unique<TForm1>(Printer, std::filesystem::path());
         RegionalSettings comma = window->Settings();
         comma.DecimalSeparator = ',';
         window->SetRegionalSettings(comma);
@@ -490,7 +493,7 @@ private Q_SLOTS:
     }
 
     void printPutsTheWindowOnOnePage() {
-        TForm1 window;
+        TForm1 window(Printer, std::filesystem::path());
         RegionalSettings comma = window.Settings();
         comma.DecimalSeparator = ',';
         window.SetRegionalSettings(comma);

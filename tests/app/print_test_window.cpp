@@ -1,4 +1,4 @@
-#include "tests/app/print_test_window.h"
+#include "print_test_window.h"
 
 #include "app/print_window.h"
 

@@ -3,8 +3,8 @@
 // given back in every case, the jobs sent, and the keyboard focus afterwards.
 
 #include "app/print_window.h"
+#include "print_test_window.h"
 #include "services/printer.h"
-#include "tests/app/print_test_window.h"
 #include "tests/support/printer_test_double.h"
 
 #include <QApplication>

@@ -7,7 +7,9 @@
 
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 using namespace kelvorin;
 
@@ -67,7 +69,10 @@ private Q_SLOTS:
     }
 
     void windowShowsEachPictureInItsPlace() {
-        const auto window = std::make_unique<TForm1>();
+        // A window that neither prints nor saves here.
+        const auto window = std::make_unique<TForm1>(
+            []() -> TPrinter& { throw std::logic_error("this test does not print"); },
+            std::filesystem::path());
         QCOMPARE(Premultiplied(window->Image1->pixmap().toImage()),
                  Premultiplied(ResourceImage("picture.jpg")));
         const struct {

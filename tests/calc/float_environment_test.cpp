@@ -17,78 +17,53 @@
 namespace kelvorin {
 namespace {
 
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
-constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 
 struct ConversionCase {
     const char* name;
-    long double value;
-    std::int64_t rounded;
+    double value;
     std::int64_t truncated;
 };
 
 class IntegerConversion : public testing::TestWithParam<ConversionCase> {};
 
-// A value that a double holds is truncated the same way from the double.
-bool HeldByADouble(long double value) {
-    return static_cast<double>(value) == value || std::isnan(value);
-}
-
-TEST_P(IntegerConversion, RoundsTiesToEvenAndTruncatesTowardZero) {
-    EXPECT_EQ(RoundToInt64(GetParam().value), GetParam().rounded);
+TEST_P(IntegerConversion, TruncatesTowardZero) {
     EXPECT_EQ(TruncateToInt64(GetParam().value), GetParam().truncated);
-    if (HeldByADouble(GetParam().value)) {
-        EXPECT_EQ(TruncateToInt64(static_cast<double>(GetParam().value)), GetParam().truncated);
-    }
 }
 
-constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, IntegerConversion,
-    testing::Values(ConversionCase{"HalfToEvenBelow", 2.5L, 2, 2},
-                    ConversionCase{"HalfToEvenAbove", 3.5L, 4, 3},
-                    ConversionCase{"NegativeHalfToEven", -2.5L, -2, -2},
-                    ConversionCase{"NegativeHalfToZero", -0.5L, 0, 0},
-                    ConversionCase{"ProductJustBelowWhole", 2299.9999999999995L, 2300, 2299},
-                    ConversionCase{"FractionBelowHalf", 22.99L, 23, 22},
-                    ConversionCase{"NegativeQuarter", -4.25L, -4, -4},
-                    ConversionCase{"SmallNegative", -0.4L, 0, 0},
-                    ConversionCase{"LowestInteger", -0x1p63L, kLowest, kLowest},
-                    ConversionCase{"LargestDoubleBelowTwoToThe63", 0x1.fffffffffffffp62L,
-                                   kHighest - 1023, kHighest - 1023},
-                    ConversionCase{"HighestInteger", 0x1p63L - 1.0L, kHighest, kHighest}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Values, IntegerConversion,
+                         testing::Values(ConversionCase{"Half", 2.5, 2},
+                                         ConversionCase{"NegativeHalf", -2.5, -2},
+                                         ConversionCase{"SmallNegative", -0.4, 0},
+                                         ConversionCase{"FractionNearTheNextWhole", 22.99, 22},
+                                         ConversionCase{"NegativeQuarter", -4.25, -4},
+                                         ConversionCase{"JustBelowWhole", 2299.9999999999995, 2299},
+                                         ConversionCase{"LowestInteger", -0x1p63, kLowest},
+                                         ConversionCase{"LargestDoubleBelowTwoToThe63",
+                                                        0x1.fffffffffffffp62, kHighest - 1023}),
+                         CaseName());
 
 struct OutOfRangeCase {
     const char* name;
-    long double value;
+    double value;
 };
 
 class IntegerConversionOutOfRange : public testing::TestWithParam<OutOfRangeCase> {};
 
 TEST_P(IntegerConversionOutOfRange, IsAnInvalidOperation) {
-    EXPECT_THROW(RoundToInt64(GetParam().value), EInvalidOp);
     EXPECT_THROW(TruncateToInt64(GetParam().value), EInvalidOp);
-    if (HeldByADouble(GetParam().value)) {
-        EXPECT_THROW(TruncateToInt64(static_cast<double>(GetParam().value)), EInvalidOp);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IntegerConversionOutOfRange,
-                         testing::Values(OutOfRangeCase{"TwoToThe63", 0x1p63L},
-                                         OutOfRangeCase{"BelowLowest", -0x1p63L - 1.0L},
+                         testing::Values(OutOfRangeCase{"TwoToThe63", 0x1p63},
+                                         OutOfRangeCase{"DoubleBelowLowest", -0x1.0000000000001p63},
                                          OutOfRangeCase{"NotANumber", kNaN},
                                          OutOfRangeCase{"Infinity", kInfinity},
                                          OutOfRangeCase{"MinusInfinity", -kInfinity}),
                          CaseName());
-
-TEST(IntegerConversionEdge, HalfBelowTwoToThe63TruncatesButRoundsOutOfRange) {
-    const long double value = 0x1p63L - 0.5L; // exact: 63 integer bits and one fraction bit
-    EXPECT_EQ(TruncateToInt64(value), kHighest);
-    EXPECT_THROW(RoundToInt64(value), EInvalidOp); // the tie goes to the even 2^63
-}
 
 // Operands the compiler cannot fold, so the operations run and set their flags.
 volatile double largest = std::numeric_limits<double>::max();

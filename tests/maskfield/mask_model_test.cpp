@@ -344,14 +344,12 @@ TEST(EditMaskParse, FieldMasksGiveWidthAndEmptyText) {
     EXPECT_EQ(EditMask(A).Width(), 6u);
     EXPECT_EQ(EditMask(A).EmptyText(), "   ,  ");
     EXPECT_EQ(EditMask(R).EmptyText(), "  ,  ");
-    EXPECT_TRUE(EditMask(R).RightJustified());
 }
 
 TEST(EditMaskParse, LiteralsEscapesAndDefaultBlank) {
     EXPECT_EQ(EditMask("(99) 9;1; ").EmptyText(), "(  )  ");
     EXPECT_EQ(EditMask("\\99\\#\\;9;1;*").EmptyText(), "9*#;*");
     EXPECT_EQ(EditMask("99").EmptyText(), "__");
-    EXPECT_FALSE(EditMask("99").RightJustified());
 }
 
 TEST(EditMaskParse, RefusesWhatItDoesNotImplement) {
