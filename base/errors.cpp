@@ -34,23 +34,4 @@ std::string EInOutError::MessageFor(int errorCode) {
     }
 }
 
-namespace {
-
-std::string OSErrorMessage(int errorCode, const std::string& systemText) {
-    if (errorCode == 0) {
-        return "A call to an OS function failed";
-    }
-    std::string message = "System Error.  Code: ";
-    message += std::to_string(errorCode);
-    message += ".\r\n";
-    message += systemText;
-    return message;
-}
-
-} // namespace
-
-EOSError::EOSError(int errorCode, const std::string& systemText)
-    : Exception(OSErrorMessage(errorCode, systemText))
-    , errorCode_(errorCode) {}
-
 } // namespace kelvorin

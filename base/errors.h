@@ -73,14 +73,4 @@ class EPrinter : public Exception {
     using Exception::Exception;
 };
 
-// A failed call to the operating system, with its error number and text.
-class EOSError : public Exception {
-public:
-    EOSError(int errorCode, const std::string& systemText);
-    int ErrorCode() const noexcept { return errorCode_; }
-
-private:
-    int errorCode_;
-};
-
 } // namespace kelvorin

@@ -51,7 +51,6 @@ public:
     //   EPrinter "There is no default printer currently selected": the system names no
     //     default printer, or one that is not installed; the choice is tried again next
     //     time.
-    //   EOSError: the system could not be asked; tried again next time.
     //   EPrinter "The print server cannot be reached" (or, once the printer is chosen,
     //     "The print server for printer P cannot be reached"): no answer in time.
     //   EPrinter "Printer selected is not valid": no device can be made for the chosen

@@ -108,8 +108,8 @@ public:
     virtual ~PrinterBackend() = default;
 
     // The name of the system's default printer, empty when it names none; nothing when
-    // the print server does not answer. Throws EOSError when the system cannot be asked
-    // otherwise, EPrinter when there is no printing support to ask.
+    // the print server does not answer. Throws EPrinter when there is no printing support
+    // to ask.
     virtual std::optional<std::string> DefaultPrinterName() = 0;
 
     // Every printer installed, local or connected; nothing when the print server does

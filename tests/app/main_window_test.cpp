@@ -169,7 +169,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
-    void cleanup() { window_.reset(); }
+    void cleanup() {
+        window_.reset();
+        // Nothing reaches a destroyed window through the global.
+        QCOMPARE(Form1, nullptr);
+    }
 
     void startsAtTopLeftWithStoredTexts() {
         TForm1& w = *window_;

@@ -58,7 +58,6 @@ void VerifyNormalLook(PrintTestWindow& window) {
 enum class Fault {
     NoDefaultPrinter,
     DefaultNotInstalled,
-    DefaultQueryFails,
     NoDevice,
     JobCannotStart,
     PrinterNotAccepting,
@@ -167,9 +166,6 @@ private Q_SLOTS:
         const QString noDefault = "There is no default printer currently selected";
         QTest::newRow("no default printer") << Fault::NoDefaultPrinter << noDefault;
         QTest::newRow("default not installed") << Fault::DefaultNotInstalled << noDefault;
-        QTest::newRow("query for the default fails")
-            << Fault::DefaultQueryFails
-            << "System Error.  Code: 5.\r\nThe RPC server is unavailable.";
         QTest::newRow("no device for the printer")
             << Fault::NoDevice << "Printer selected is not valid";
         QTest::newRow("job cannot start")
@@ -194,9 +190,6 @@ private Q_SLOTS:
             break;
         case Fault::DefaultNotInstalled:
             system->defaultPrinter = "Home";
-            break;
-        case Fault::DefaultQueryFails:
-            system->defaultQueryError = 5;
             break;
         case Fault::NoDevice:
             system->printersWithoutDevice = {"Office"};

@@ -26,8 +26,6 @@ Failure PrintFailure(TPrinter& printer) {
         printer.PrintPage("", picture, QSize(25, 19));
     } catch (const EPrinter& error) {
         return {"EPrinter", QString::fromStdString(error.what())};
-    } catch (const EOSError& error) {
-        return {"EOSError", QString::fromStdString(error.what())};
     }
     return {};
 }
@@ -105,38 +103,23 @@ private Q_SLOTS:
     // read the first time.
     void failedChoiceIsMadeAgainNextTime_data() {
         QTest::addColumn<QString>("defaultPrinter");
-        QTest::addColumn<int>("queryError");
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");
 
-        QTest::newRow("no default") << "" << -1 << "EPrinter" << kNoDefault;
-        QTest::newRow("default not installed") << "Home" << -1 << "EPrinter" << kNoDefault;
-        QTest::newRow("query fails with an error number")
-            << "" << 1722 << "EOSError"
-            << "System Error.  Code: 1722.\r\nThe RPC server is unavailable.";
-        QTest::newRow("query fails without an error number") << "" << 0 << "EOSError"
-                                                             << "A call to an OS function failed";
+        QTest::newRow("no default") << "";
+        QTest::newRow("default not installed") << "Home";
     }
 
     void failedChoiceIsMadeAgainNextTime() {
         QFETCH(QString, defaultPrinter);
-        QFETCH(int, queryError);
-        QFETCH(QString, kind);
-        QFETCH(QString, message);
         auto system = OfficeSystem();
         system->defaultPrinter = defaultPrinter.toStdString();
-        if (queryError >= 0) {
-            system->defaultQueryError = queryError;
-        }
         auto printer = PrinterOn(system);
 
         const Failure failure = PrintFailure(*printer);
-        QCOMPARE(failure.kind, kind);
-        QCOMPARE(failure.message, message);
+        QCOMPARE(failure.kind, QString("EPrinter"));
+        QCOMPARE(failure.message, kNoDefault);
         QVERIFY(system->jobs.empty());
         QCOMPARE(printer->PrinterName(), "");
 
-        system->defaultQueryError.reset();
         system->defaultPrinter = "Lab";
         QCOMPARE(PrintFailure(*printer).kind, QString());
         QCOMPARE(system->jobs.size(), 1u);

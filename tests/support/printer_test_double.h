@@ -35,9 +35,7 @@ struct PrinterSystem {
     int dpiX = 600;
     int dpiY = 600;
 
-    // Faults. The query for the default fails with this error number when set (0: the
-    // system gives none).
-    std::optional<int> defaultQueryError;
+    // Faults.
     std::vector<std::string> printersWithoutDevice;
     bool jobsCannotStart = false;
     // How every job ends while set, as the print server would tell it; the page does not
@@ -108,9 +106,6 @@ public:
         : system_(std::move(system)) {}
 
     std::optional<std::string> DefaultPrinterName() override {
-        if (system_->defaultQueryError) {
-            throw EOSError(*system_->defaultQueryError, "The RPC server is unavailable.");
-        }
         if (system_->serverSilent) {
             return std::nullopt;
         }
