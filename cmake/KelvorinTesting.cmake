@@ -25,7 +25,8 @@ set(KELVORIN_TEST_ENVIRONMENT
 function(kelvorin_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} kelvorin_test_support GTest::gtest
+                                          GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "${KELVORIN_TEST_ENVIRONMENT}"
                                     LABELS unit)
