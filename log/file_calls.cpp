@@ -60,6 +60,16 @@ ssize_t FileCalls::ReadAt(int descriptor, char* bytes, std::size_t count, off_t 
     return ::pread(descriptor, bytes, count, offset);
 }
 
+// An SMB client answers reads from its own copy of the file while it holds a lease, and keeps
+// an end of file that another workstation has since moved back for as long as this one has
+// the file open for writing; an NFS client trusts its copy for a while too. A part of the
+// file that is not in memory has to be read from the server.
+ssize_t FileCalls::ReadFromServer(int descriptor, char* bytes, std::size_t count, off_t offset) {
+    static_cast<void>(
+        ::posix_fadvise(descriptor, offset, static_cast<off_t>(count), POSIX_FADV_DONTNEED));
+    return ::pread(descriptor, bytes, count, offset);
+}
+
 int FileCalls::Reserve(int descriptor, off_t offset, off_t length) {
     IgnoreSignalsThatEndASave();
     return ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, offset, length);
