@@ -63,10 +63,11 @@ ssize_t FileCalls::ReadAt(int descriptor, char* bytes, std::size_t count, off_t 
 // An SMB client answers reads from its own copy of the file while it holds a lease, and keeps
 // an end of file that another workstation has since moved back for as long as this one has
 // the file open for writing; an NFS client trusts its copy for a while too. A part of the
-// file that is not in memory has to be read from the server.
+// file that is not in memory has to be read from the server. The whole file is dropped: the
+// kernel drops only the pages that lie wholly inside the range given, and the few bytes read
+// here share their page with others.
 ssize_t FileCalls::ReadFromServer(int descriptor, char* bytes, std::size_t count, off_t offset) {
-    static_cast<void>(
-        ::posix_fadvise(descriptor, offset, static_cast<off_t>(count), POSIX_FADV_DONTNEED));
+    static_cast<void>(::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED));
     return ::pread(descriptor, bytes, count, offset);
 }
 
