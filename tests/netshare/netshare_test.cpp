@@ -554,19 +554,25 @@ TEST_P(FstabLineTest, MemberSavesOthersAsTheManPageSays) {
     const auto outsider = UserIds("OUTSIDER");
     ASSERT_TRUE(member && outsider);
     const fs::path log = *mount / "Results.txt";
+    // Read as the member: root may not read the log where the server squashes it. The NFS
+    // lines mount one folder of the server, so the log may hold the other's records.
+    const auto readAsMember = [&] {
+        ChildProcess reader([&] {
+            const gid_t group = member->second;
+            return ::setgroups(1, &group) == 0 && ::setgid(group) == 0 &&
+                           ::setuid(member->first) == 0
+                       ? ReadFile(log)
+                       : std::string("cannot become the member");
+        });
+        return reader.Report();
+    };
+    const std::string before = readAsMember();
 
     const int first = SaveCodeAs(member, log, Record(99, 1));
     const int second = SaveCodeAs(member, log, Record(99, 2));
     const int outside = SaveCodeAs(outsider, log, Record(99, 3));
     const int root = SaveCodeAs(std::nullopt, log, Record(99, 4));
-    // Read as the member: root may not read the log where the server squashes it.
-    ChildProcess reader([&] {
-        const gid_t group = member->second;
-        return ::setgroups(1, &group) == 0 && ::setgid(group) == 0 && ::setuid(member->first) == 0
-                   ? ReadFile(log)
-                   : std::string("cannot become the member");
-    });
-    const std::string bytes = reader.Report();
+    const std::string bytes = readAsMember();
     std::printf("[netshare] man page's fstab line, %s: member saves: codes %d and %d; user "
                 "outside the group: code %d; root: code %d; %zu bytes in the log\n",
                 c.protocol.c_str(), first, second, outside, root, bytes.size());
@@ -575,7 +581,7 @@ TEST_P(FstabLineTest, MemberSavesOthersAsTheManPageSays) {
     EXPECT_EQ(second, 0);
     EXPECT_EQ(outside, 5);
     EXPECT_EQ(root, c.rootCode);
-    std::string expected = Record(99, 1) + "\r\n" + Record(99, 2) + "\r\n";
+    std::string expected = before + Record(99, 1) + "\r\n" + Record(99, 2) + "\r\n";
     if (c.rootCode == 0) {
         expected += Record(99, 4) + "\r\n";
     }
