@@ -51,7 +51,7 @@ std::optional<fs::path> MountPoint(const std::string& name) {
 
 #define REQUIRE_MOUNT(variable, name)                                                              \
     const std::optional<fs::path> variable = MountPoint(name);                                     \
-    if (!variable) {                                                                               \
+    if (!(variable)) {                                                                             \
         GTEST_SKIP() << "no mount KELVORIN_NETSHARE_" << (name)                                    \
                      << " (run through scripts/netshare-vm)";                                      \
     }
@@ -346,7 +346,7 @@ TEST_P(HeldLockTest, SaveRefusedWhileAnotherMountHoldsTheLock) {
         } else if (descriptor >= 0) {
             result = ::flock(descriptor, LOCK_EX | LOCK_NB);
         }
-        const std::string taken = result == 0 ? "locked" : "errno " + std::to_string(errno);
+        std::string taken = result == 0 ? "locked" : "errno " + std::to_string(errno);
         static_cast<void>(::write(ready[1], "x", 1));
         char byte = 0;
         static_cast<void>(::read(release[0], &byte, 1)); // until the parent closes it
