@@ -2,8 +2,13 @@
 
 #include "log/open_for_append.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +62,66 @@ off_t FileCalls::Length(int descriptor) {
 }
 
 ssize_t FileCalls::ReadAt(int descriptor, char* bytes, std::size_t count, off_t offset) {
+    return ::pread(descriptor, bytes, count, offset);
+}
+
+namespace {
+
+// The unit of a direct read: its offset, length and buffer are multiples of it, as some file
+// systems require.
+constexpr std::size_t kDirectBlock = 4096;
+
+// Reads through a second open file made for direct reads, which NFS and SMB clients send to
+// the server whatever they keep of the file. Returns -1 with errno set where that cannot be
+// done.
+ssize_t ReadDirect(int descriptor, char* bytes, std::size_t count, off_t offset) {
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    const int direct = ::open(self.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC | O_NONBLOCK);
+    if (direct < 0) {
+        return -1;
+    }
+    const off_t first =
+        offset / static_cast<off_t>(kDirectBlock) * static_cast<off_t>(kDirectBlock);
+    const std::size_t skip = static_cast<std::size_t>(offset - first);
+    const std::size_t span = (skip + count + kDirectBlock - 1) / kDirectBlock * kDirectBlock;
+    void* blocks = nullptr;
+    ssize_t result = -1;
+    if (::posix_memalign(&blocks, kDirectBlock, span) != 0) {
+        errno = ENOMEM;
+    } else {
+        const ssize_t read = ::pread(direct, blocks, span, first);
+        if (read >= 0) {
+            const std::size_t there =
+                static_cast<std::size_t>(read) > skip ? static_cast<std::size_t>(read) - skip : 0;
+            const std::size_t copied = std::min(count, there);
+            std::memcpy(bytes, static_cast<const char*>(blocks) + skip, copied);
+            result = static_cast<ssize_t>(copied);
+        }
+    }
+    const int error = errno;
+    std::free(blocks);
+    ::close(direct);
+    errno = error;
+    return result;
+}
+
+} // namespace
+
+// An SMB client answers reads from its own copy of the file while it holds a lease, which
+// another workstation's write breaks only some moments later, and keeps an end of file that
+// another workstation has since moved back for as long as this one has the file open for
+// writing; an NFS client trusts its copy for a while too. A direct read on a second open file
+// goes to the server. Where the file system refuses it (a local one that wants other
+// alignment) or the server refuses it (an SMB server keeps other open files of this
+// workstation out of the range that the save's lock covers, once the lease is gone and with
+// it the copy), the pages of the file are dropped and the read made through the locked file.
+// The kernel drops only pages that lie wholly inside the range given, hence the whole file.
+ssize_t FileCalls::ReadFromServer(int descriptor, char* bytes, std::size_t count, off_t offset) {
+    const ssize_t read = ReadDirect(descriptor, bytes, count, offset);
+    if (read >= 0 || (errno != EINVAL && errno != EACCES && errno != ENOENT)) {
+        return read;
+    }
+    static_cast<void>(::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED));
     return ::pread(descriptor, bytes, count, offset);
 }
 

@@ -35,6 +35,11 @@ public:
     virtual off_t Length(int descriptor);
     // Reads up to count bytes from offset, without moving the file's position.
     virtual ssize_t ReadAt(int descriptor, char* bytes, std::size_t count, off_t offset);
+    // The same, as the file's server holds the bytes, whatever the workstation keeps of the
+    // file in memory: a direct read, or where that is refused, a read after the file's pages
+    // are dropped. Only for a file whose written bytes have been flushed: pages not yet
+    // written back stay where they are.
+    virtual ssize_t ReadFromServer(int descriptor, char* bytes, std::size_t count, off_t offset);
     // Reserves room for length bytes from offset on without changing the file's length, so
     // that a full disk or quota shows before anything is written. Also allowed on a file
     // that may only be appended to. EOPNOTSUPP where the file system cannot reserve.

@@ -76,24 +76,69 @@ int ReserveRoom(FileCalls& calls, int descriptor, off_t offset, std::size_t leng
     return errno;
 }
 
-// Whether the file of the given length ends with a line end, so that a record appended now
-// starts a line of its own. Returns 0, or the errno of the read that failed.
-int EndsWithLineEnd(FileCalls& calls, int descriptor, off_t length, bool& endsWithLineEnd) {
-    if (length == 0) {
-        endsWithLineEnd = true;
-        return 0;
-    }
-    char last[2] = {};
-    const std::size_t count = length >= 2 ? 2 : 1;
+// Reads up to count bytes at offset; on a network share, as the server holds them. Returns
+// the number of bytes read, or -1 with errno set.
+ssize_t ReadBytes(FileCalls& calls, int descriptor, char* bytes, std::size_t count, off_t offset,
+                  bool onShare) {
     ssize_t read = 0;
-    while ((read = calls.ReadAt(descriptor, last, count, length - static_cast<off_t>(count))) < 0 &&
+    while ((read = onShare ? calls.ReadFromServer(descriptor, bytes, count, offset)
+                           : calls.ReadAt(descriptor, bytes, count, offset)) < 0 &&
            errno == EINTR) {
     }
+    return read;
+}
+
+// Whether the file of the given length ends with a line end, so that a record appended now
+// starts a line of its own. On a network share the end is read from the server, with one
+// byte more that must not be there: a workstation may go on believing in an end of file that
+// another one has since moved back, and its append would then land after a gap of NUL bytes.
+// Returns 0, or the errno of the read that failed, or ESTALE when the server's file does not
+// end where this workstation says.
+int ReadEnd(FileCalls& calls, int descriptor, off_t length, bool onShare, bool& endsWithLineEnd) {
+    endsWithLineEnd = true;
+    char last[3] = {};
+    const std::size_t count = length >= 2 ? 2 : static_cast<std::size_t>(length);
+    const std::size_t asked = count + (onShare ? 1 : 0);
+    if (asked == 0) {
+        return 0;
+    }
+    const ssize_t read =
+        ReadBytes(calls, descriptor, last, asked, length - static_cast<off_t>(count), onShare);
     if (read < 0) {
         return errno;
     }
-    endsWithLineEnd = read == 2 && last[0] == '\r' && last[1] == '\n';
+    if (onShare && read != static_cast<ssize_t>(count)) {
+        return ESTALE;
+    }
+    endsWithLineEnd = count == 0 || (read == 2 && last[0] == '\r' && last[1] == '\n');
     return 0;
+}
+
+// What the server holds after a flush where the bytes were written.
+enum class OnServer {
+    // The bytes, and nothing after them.
+    Written,
+    // The first part of the bytes or none of them, and nothing else: the rest was lost on
+    // the way.
+    Piece,
+    // Something else, or the server could not be asked.
+    Unknown,
+};
+
+// An SMB client can acknowledge a write and its flush of bytes that never reached the place
+// meant for them on the server; the save asks the server before it reports success.
+OnServer WhatTheServerHolds(FileCalls& calls, int descriptor, off_t at, std::string_view bytes) {
+    std::string found(bytes.size() + 1, '\0');
+    const ssize_t read = ReadBytes(calls, descriptor, found.data(), found.size(), at, true);
+    if (read < 0) {
+        return OnServer::Unknown;
+    }
+    found.resize(static_cast<std::size_t>(read));
+    if (found == bytes) {
+        return OnServer::Written;
+    }
+    return found.size() < bytes.size() && bytes.starts_with(found) ? OnServer::Piece
+                                                                   : OnServer::Unknown;
 }
 
 // Takes the lock, waiting a little while another copy, on this workstation or another,
@@ -131,7 +176,7 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view line, bool o
     // not be cut back, or another program's writing) gets its line end first: the record
     // never continues someone else's line.
     bool endsWithLineEnd = true;
-    int failure = EndsWithLineEnd(calls, descriptor, lengthBefore, endsWithLineEnd);
+    int failure = ReadEnd(calls, descriptor, lengthBefore, onShare, endsWithLineEnd);
     if (failure != 0) {
         return CodeOf(failure);
     }
@@ -145,6 +190,21 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view line, bool o
     failure = WriteAll(calls, descriptor, bytes);
     if (failure == 0) {
         failure = FlushToDisk(calls, descriptor);
+    }
+    if (failure == 0 && onShare) {
+        switch (WhatTheServerHolds(calls, descriptor, lengthBefore, bytes)) {
+        case OnServer::Written:
+            return 0;
+        case OnServer::Piece:
+            // The end before the save was checked with the server under the lock: cutting
+            // back to it takes out this save's bytes and nobody else's.
+            CutBack(calls, descriptor, lengthBefore);
+            return io_code::kNetworkError;
+        case OnServer::Unknown:
+            // The record may be in the log or not; it is not reported saved, and the file is
+            // left as it is.
+            return io_code::kNetworkError;
+        }
     }
     if (failure == 0) {
         return 0;

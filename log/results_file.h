@@ -28,6 +28,13 @@ std::filesystem::path ResultsFile(const std::filesystem::path& executable);
 // the disk before the failure is reported. The file is closed again before this returns or
 // throws.
 //
+// On a network share the end of the file is read from the server before the record goes
+// in, and the record is read back from the server after the flush: a save is reported done
+// only when the server holds it where it belongs. Where the server does not, or cannot be
+// asked, the save fails with the network error (59), taking out only a piece of its own
+// record that it finds there; since the record may then still be in the log, 59 is the one
+// failure after which the log is worth a look before saving the case again.
+//
 // Throws EInOutError with the code of the failure (see io_error_code.h): 2 no such file
 // behind a link or no such folder, 3 a path through something that is not a folder, 4 too
 // many open files, 5 no permission, a read-only file system, or anything in the log's place

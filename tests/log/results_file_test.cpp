@@ -504,6 +504,90 @@ INSTANTIATE_TEST_SUITE_P(
                               "101 Disk full", false}),
     CaseName());
 
+// What goes wrong between a workstation and the server of its share where the client's
+// calls report no failure.
+enum class Loss {
+    None,
+    // The client acknowledges the write and its flush; nothing reaches the server.
+    WholeRecord,
+    // Only the first bytes reach the server.
+    AllButTheFirstBytes,
+    // The server stops answering right after the flush.
+    ServerGoneAfterTheFlush,
+    // The client still believes in a longer file than the server holds, as an SMB client
+    // does while another workstation cuts the file back.
+    EndMovedBackElsewhere,
+};
+
+class LossyShareCalls : public ShareCalls {
+public:
+    explicit LossyShareCalls(Loss loss)
+        : ShareCalls(FileSystemKind::NetworkShare, Step::Open, EINTR)
+        , loss_(loss) {}
+
+    off_t Length(int descriptor) override {
+        const off_t length = ShareCalls::Length(descriptor);
+        return loss_ == Loss::EndMovedBackElsewhere && length >= 0 ? length + 5 : length;
+    }
+    ssize_t Write(int descriptor, const char* bytes, std::size_t count) override {
+        written_ = true;
+        switch (loss_) {
+        case Loss::WholeRecord:
+            return static_cast<ssize_t>(count);
+        case Loss::AllButTheFirstBytes:
+            return ShareCalls::Write(descriptor, bytes, 40) < 0 ? -1 : static_cast<ssize_t>(count);
+        default:
+            return ShareCalls::Write(descriptor, bytes, count);
+        }
+    }
+    ssize_t ReadFromServer(int descriptor, char* bytes, std::size_t count, off_t offset) override {
+        if (loss_ == Loss::ServerGoneAfterTheFlush && written_) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        return ShareCalls::ReadFromServer(descriptor, bytes, count, offset);
+    }
+
+private:
+    Loss loss_;
+    bool written_ = false;
+};
+
+struct LossCase {
+    const char* name;
+    Loss loss;
+    std::string outcome;
+    std::string file;
+};
+
+class LossyShareTest : public AppendToResultsFileTest,
+                       public testing::WithParamInterface<LossCase> {};
+
+// A save on a share is reported saved only once the server holds the record where it
+// belongs; otherwise it is the network error, with no piece of the record left behind where
+// the save can tell that it is one.
+TEST_P(LossyShareTest, SavedOnlyWhenTheServerHoldsTheRecord) {
+    const LossCase& c = GetParam();
+    folder_.Write("Results.txt", "earlier\r\n");
+    LossyShareCalls calls(c.loss);
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); }), c.outcome);
+    EXPECT_EQ(folder_.Read("Results.txt"), c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shares, LossyShareTest,
+    testing::Values(
+        LossCase{"NothingLost", Loss::None, "saved", "earlier\r\n" + kLine},
+        LossCase{"WholeRecordLost", Loss::WholeRecord, "59 I/O error 59", "earlier\r\n"},
+        LossCase{"PieceTakenOutAgain", Loss::AllButTheFirstBytes, "59 I/O error 59", "earlier\r\n"},
+        // The record may well be there: not reported saved, and not touched.
+        LossCase{"ServerGoneAfterTheFlush", Loss::ServerGoneAfterTheFlush, "59 I/O error 59",
+                 "earlier\r\n" + kLine},
+        // Appending there would leave NUL bytes before the record: nothing is written.
+        LossCase{"EndMovedBackElsewhere", Loss::EndMovedBackElsewhere, "59 I/O error 59",
+                 "earlier\r\n"}),
+    CaseName());
+
 // The same failures, with every call written down in the order made.
 class RecordingCalls : public FailingCalls {
 public:

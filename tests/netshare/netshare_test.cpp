@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <map>
 #include <optional>
 #include <set>
@@ -50,7 +51,7 @@ std::optional<fs::path> MountPoint(const std::string& name) {
 
 #define REQUIRE_MOUNT(variable, name)                                                              \
     const std::optional<fs::path> variable = MountPoint(name);                                     \
-    if (!variable) {                                                                               \
+    if (!(variable)) {                                                                             \
         GTEST_SKIP() << "no mount KELVORIN_NETSHARE_" << (name)                                    \
                      << " (run through scripts/netshare-vm)";                                      \
     }
@@ -345,7 +346,7 @@ TEST_P(HeldLockTest, SaveRefusedWhileAnotherMountHoldsTheLock) {
         } else if (descriptor >= 0) {
             result = ::flock(descriptor, LOCK_EX | LOCK_NB);
         }
-        const std::string taken = result == 0 ? "locked" : "errno " + std::to_string(errno);
+        std::string taken = result == 0 ? "locked" : "errno " + std::to_string(errno);
         static_cast<void>(::write(ready[1], "x", 1));
         char byte = 0;
         static_cast<void>(::read(release[0], &byte, 1)); // until the parent closes it
@@ -456,6 +457,142 @@ TEST(NfsV4LocalLockTest, OptionIsIgnoredAndLocksReachTheServer) {
     EXPECT_EQ(afterwards, 0);
     EXPECT_EQ(ReadFile(*local / name), before + Record(93, 3) + "\r\n");
 }
+
+class EndMovedBackTest : public testing::TestWithParam<std::string> {};
+
+// Another workstation cuts the log back (as a save does after a failed write) while this
+// workstation has it open for writing: an SMB client then goes on believing in the longer
+// file, and an append would land after a gap of NUL bytes. A save either lands right after
+// the server's last byte or reports the network error having written nothing; the next save,
+// once the file is closed here, lands.
+TEST_P(EndMovedBackTest, SaveLandsAtTheServersEndOrWritesNothing) {
+    const std::string& protocol = GetParam();
+    REQUIRE_MOUNT(a, protocol + "_A");
+    REQUIRE_MOUNT(b, protocol + "_B");
+    const std::string name = "moved-back-" + protocol + ".txt";
+    const std::string kept = Record(97, 1) + "\r\n";
+    WriteFile(*a / name, kept + Record(97, 2) + "\r\n");
+
+    const int heldOpen = ::open((*a / name).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(heldOpen, 0);
+    std::string pieceRead(16, '\0'); // this workstation reads the file, as a client caches it
+    ASSERT_GT(::pread(heldOpen, pieceRead.data(), pieceRead.size(), 0), 0);
+    ASSERT_EQ(::truncate((*b / name).c_str(), static_cast<off_t>(kept.size())), 0);
+    const int code = SaveCode(*a / name, Record(98, 1));
+    ::close(heldOpen);
+    const std::string afterFirst = ReadFile(*b / name);
+    // The file closed here, a workstation's next save.
+    int next = -1;
+    const Clock::time_point start = Clock::now();
+    while ((next = SaveCode(*a / name, Record(98, 2))) != 0 && SecondsSince(start) < 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    const std::string bytes = ReadFile(*b / name);
+    const FileCheck check = CheckFile(bytes);
+    std::printf("[netshare] end moved back by another workstation, %s: save code %d (%s), "
+                "next save code %d after %.1f s; %zu NUL bytes, %zu torn lines\n",
+                protocol.c_str(), code,
+                afterFirst == kept + Record(98, 1) + "\r\n" ? "landed at the server's end"
+                : afterFirst == kept                        ? "nothing written"
+                                                            : "file spoilt",
+                next, SecondsSince(start), check.nulBytes, check.tornLines);
+    std::fflush(stdout);
+    EXPECT_TRUE(code == 0 || code == 59) << code;
+    EXPECT_EQ(afterFirst, code == 0 ? kept + Record(98, 1) + "\r\n" : kept);
+    EXPECT_EQ(next, 0);
+    EXPECT_EQ(check.nulBytes, 0U);
+    EXPECT_EQ(check.tornLines, 0U);
+    EXPECT_EQ(check.copies.count({98, 2}), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, EndMovedBackTest, testing::Values("NFS3", "NFS42", "SMB3"),
+                         ParamText());
+
+// "uid:gid" of a user that the virtual machine names in KELVORIN_NETSHARE_<name>.
+std::optional<std::pair<uid_t, gid_t>> UserIds(const std::string& name) {
+    const char* value = std::getenv(("KELVORIN_NETSHARE_" + name).c_str());
+    unsigned uid = 0;
+    unsigned gid = 0;
+    if (value == nullptr || std::sscanf(value, "%u:%u", &uid, &gid) != 2) {
+        return std::nullopt;
+    }
+    return std::pair<uid_t, gid_t>{uid, gid};
+}
+
+// The code of a save made by the given user, as its only group, in a process of its own;
+// root's own when no user is given.
+int SaveCodeAs(const std::optional<std::pair<uid_t, gid_t>>& user, const fs::path& file,
+               const std::string& record) {
+    ChildProcess child([&] {
+        if (user) {
+            const gid_t group = user->second;
+            if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user->first) != 0) {
+                return std::string("cannot become ") + std::to_string(user->first);
+            }
+        }
+        return std::to_string(SaveCode(file, record));
+    });
+    const std::string report = child.Report();
+    return std::atoi(report.c_str()) == 0 && report != "0" ? -2 : std::atoi(report.c_str());
+}
+
+struct FstabCase {
+    std::string name;
+    std::string protocol;
+    int rootCode; // root's save: refused where the server maps root to nobody
+};
+
+class FstabLineTest : public testing::TestWithParam<FstabCase> {};
+
+// The man page's /etc/fstab line, mounted as written onto the log's folder as the man page
+// has the server keep it: a member of the group kelvorin saves, a user outside it is refused,
+// and root is refused or saves as the man page says.
+TEST_P(FstabLineTest, MemberSavesOthersAsTheManPageSays) {
+    const FstabCase& c = GetParam();
+    REQUIRE_MOUNT(mount, "FSTAB_" + c.protocol);
+    const auto member = UserIds("MEMBER");
+    const auto outsider = UserIds("OUTSIDER");
+    ASSERT_TRUE(member && outsider);
+    const fs::path log = *mount / "Results.txt";
+    // Read as the member: root may not read the log where the server squashes it. The NFS
+    // lines mount one folder of the server, so the log may hold the other's records.
+    const auto readAsMember = [&] {
+        ChildProcess reader([&] {
+            const gid_t group = member->second;
+            return ::setgroups(1, &group) == 0 && ::setgid(group) == 0 &&
+                           ::setuid(member->first) == 0
+                       ? ReadFile(log)
+                       : std::string("cannot become the member");
+        });
+        return reader.Report();
+    };
+    const std::string before = readAsMember();
+
+    const int first = SaveCodeAs(member, log, Record(99, 1));
+    const int second = SaveCodeAs(member, log, Record(99, 2));
+    const int outside = SaveCodeAs(outsider, log, Record(99, 3));
+    const int root = SaveCodeAs(std::nullopt, log, Record(99, 4));
+    const std::string bytes = readAsMember();
+    std::printf("[netshare] man page's fstab line, %s: member saves: codes %d and %d; user "
+                "outside the group: code %d; root: code %d; %zu bytes in the log\n",
+                c.protocol.c_str(), first, second, outside, root, bytes.size());
+    std::fflush(stdout);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(outside, 5);
+    EXPECT_EQ(root, c.rootCode);
+    std::string expected = before + Record(99, 1) + "\r\n" + Record(99, 2) + "\r\n";
+    if (c.rootCode == 0) {
+        expected += Record(99, 4) + "\r\n";
+    }
+    EXPECT_EQ(bytes, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, FstabLineTest,
+                         testing::Values(FstabCase{"NFS3_root_squashed", "NFS3", 5},
+                                         FstabCase{"NFS42_root_squashed", "NFS42", 5},
+                                         FstabCase{"SMB3_as_the_credentials_user", "SMB3", 0}),
+                         CaseName());
 
 // Fills the share through the mount with one file, then gives back room for a few records.
 // Returns false when the share did not fill.
@@ -572,7 +709,7 @@ TEST_P(SoftMountTest, ServerAwayGivesNetworkErrorAndBackSaves) {
     const char* start = std::getenv("KELVORIN_NETSHARE_SOFT_START");
     ASSERT_NE(stop, nullptr);
     ASSERT_NE(start, nullptr);
-    const fs::path file = *mount / "soft.txt";
+    const fs::path file = *mount / ("soft-" + GetParam() + ".txt");
     fs::remove(file);
     ASSERT_EQ(SaveCode(file, Record(95, 1)), 0);
 
@@ -605,7 +742,8 @@ TEST_P(SoftMountTest, ServerAwayGivesNetworkErrorAndBackSaves) {
     EXPECT_EQ(check.copies.count({95, 3}), 1U);
 }
 
-INSTANTIATE_TEST_SUITE_P(NetworkShares, SoftMountTest, testing::Values("SOFT"), ParamText());
+INSTANTIATE_TEST_SUITE_P(NetworkShares, SoftMountTest, testing::Values("SOFT", "SOFT_NFS42"),
+                         ParamText());
 
 } // namespace
 } // namespace kelvorin
