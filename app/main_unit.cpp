@@ -235,6 +235,8 @@ void TForm1::NameControlsForScreenReaders() {
     LabelP->SetValueName(CaptionWords(Label10));
     LabelI->SetValueName(CaptionWords(Label11));
     Memo1->setAccessibleName(QStringLiteral("Lens table"));
+    Memo1->SetColumns({{QStringLiteral("IOL"), QStringLiteral("D")},
+                       {QStringLiteral("refraction"), QStringLiteral("D")}});
     Image1->setAccessibleName(QStringLiteral("Kelvorin logo"));
     Label15->setAccessibleDescription(
         QStringLiteral("Opens the maker's web page in the web browser"));

@@ -11,12 +11,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kelvorin {
 
@@ -231,6 +235,12 @@ TMemo::TMemo(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     setUndoRedoEnabled(false);
+    InstallAccessibleControls();
+    connect(document(), &QTextDocument::contentsChanged, this, &TMemo::ScheduleTellingRows);
+    connect(this, &TMemo::RowsChanged, this,
+            [this](const QStringList& told, const QStringList& now) {
+                TellMemoRows(*this, told, now);
+            });
 }
 
 std::string TMemo::Line(int index) const {
@@ -246,6 +256,87 @@ void TMemo::SetLine(int index, const std::string& text) {
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(QString::fromStdString(text));
+}
+
+void TMemo::SetColumns(std::vector<Column> columns) {
+    columns_ = std::move(columns);
+    ScheduleTellingRows();
+}
+
+std::vector<int> TMemo::RowLines() const {
+    std::vector<int> lines;
+    for (QTextBlock block = document()->firstBlock().next(); block.isValid();
+         block = block.next()) {
+        if (!block.text().trimmed().isEmpty()) {
+            lines.push_back(block.blockNumber());
+        }
+    }
+    return lines;
+}
+
+QString TMemo::RowName(const QString& line) const {
+    const QStringList words = line.simplified().split(u' ');
+    if (columns_.empty() || words.size() != static_cast<qsizetype>(columns_.size())) {
+        return line.simplified();
+    }
+    QStringList cells;
+    for (std::size_t column = 0; column < columns_.size(); ++column) {
+        QString cell = columns_[column].Name + u' ' + words[static_cast<qsizetype>(column)];
+        if (!columns_[column].Unit.isEmpty()) {
+            cell += u' ' + columns_[column].Unit;
+        }
+        cells.push_back(cell);
+    }
+    return cells.join(QStringLiteral(", "));
+}
+
+QStringList TMemo::RowNames() const {
+    QStringList names;
+    for (const int line : RowLines()) {
+        names.push_back(RowName(document()->findBlockByNumber(line).text()));
+    }
+    return names;
+}
+
+QRect TMemo::RowRect(int row) const {
+    const std::vector<int> lines = RowLines();
+    if (row < 0 || row >= static_cast<int>(lines.size())) {
+        return {};
+    }
+    const QTextBlock block = document()->findBlockByNumber(lines[static_cast<std::size_t>(row)]);
+    const QRectF shown = blockBoundingGeometry(block).translated(contentOffset());
+    return QRect(viewport()->pos() + QPoint(0, static_cast<int>(std::floor(shown.top()))),
+                 QSize(viewport()->width(), static_cast<int>(std::ceil(shown.height()))));
+}
+
+void TMemo::ShowPosition(int position) {
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    if (viewport()->rect().contains(cursorRect(cursor))) {
+        return;
+    }
+    // The vertical scroll bar of a plain text field counts the lines as displayed.
+    const QTextBlock block = cursor.block();
+    const QTextLine line = block.layout()->lineForTextPosition(cursor.positionInBlock());
+    verticalScrollBar()->setValue(block.firstLineNumber() +
+                                  (line.isValid() ? line.lineNumber() : 0));
+}
+
+void TMemo::ScheduleTellingRows() {
+    if (tellingRows_) {
+        return;
+    }
+    tellingRows_ = true;
+    QMetaObject::invokeMethod(this, &TMemo::TellRows, Qt::QueuedConnection);
+}
+
+void TMemo::TellRows() {
+    tellingRows_ = false;
+    QStringList rows = RowNames();
+    if (rows != toldRows_) {
+        const QStringList told = std::exchange(toldRows_, std::move(rows));
+        Q_EMIT RowsChanged(told, toldRows_);
+    }
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {

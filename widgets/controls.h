@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <string>
+#include <vector>
 
 namespace kelvorin {
 
@@ -126,17 +127,55 @@ private:
 
 // A multi-line text whose lines are the logical lines of the text: a line that wraps on
 // screen still counts as one.
+//
+// Screen readers meet it as a list of rows: its first line captions the columns, and every
+// later line that holds more than blanks is a row, read as one item. With columns named
+// (SetColumns), a row whose words match them is read word by word under the columns' names
+// and units, "IOL 21,50 D, refraction +0,40 D"; any other row is read as it shows. The
+// text stays readable and editable line by line, as in any text field.
 class TMemo : public QPlainTextEdit {
+    Q_OBJECT
 public:
+    // How screen readers call one column, and the unit of its numbers ("" for none).
+    struct Column {
+        QString Name;
+        QString Unit;
+    };
+
     explicit TMemo(QWidget* parent);
     // The line's text, or "" for a line the memo does not have.
     std::string Line(int index) const;
     // Replaces the line's text; a line the memo does not have is not written.
     void SetLine(int index, const std::string& text);
 
+    void SetColumns(std::vector<Column> columns);
+    // The rows as screen readers read them, top to bottom.
+    QStringList RowNames() const;
+    // Where a row's line stands, in the memo's coordinates; empty for a row it does not have.
+    QRect RowRect(int row) const;
+    // Scrolls, where needed, until the character at `position` is in view.
+    void ShowPosition(int position);
+
+Q_SIGNALS:
+    // The rows read as `told` before the edits of one turn of the event loop and as `now`
+    // after them; screen readers are told of it. Calc writes six lines one by one, and
+    // this comes once.
+    void RowsChanged(const QStringList& told, const QStringList& now);
+
 protected:
     // A key pressed with Ctrl, Alt or Meta types nothing.
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The line of each row.
+    std::vector<int> RowLines() const;
+    QString RowName(const QString& line) const;
+    void ScheduleTellingRows();
+    void TellRows();
+
+    std::vector<Column> columns_;
+    QStringList toldRows_;
+    bool tellingRows_ = false;
 };
 
 } // namespace kelvorin

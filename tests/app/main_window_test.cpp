@@ -591,7 +591,7 @@ private Q_SLOTS:
         row("MaskEditR", field, "Desired Refraction", "-0,5 ");
         row("LabelP", QAccessible::StaticText, "Emmetropic IOL 22,00", "22,00");
         row("LabelI", QAccessible::StaticText, "Target IOL 22,63", "22,63");
-        row("Memo1", field, "Lens table",
+        row("Memo1", QAccessible::List, "Lens table",
             "IOL    Refr\n21,50  +0,40\n22,00  +0,00\n22,50  -0,40\n23,00  -0,80\n"
             "23,50  -1,20");
         row("Image1", QAccessible::Graphic, "Kelvorin logo", "");

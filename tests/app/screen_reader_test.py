@@ -1,9 +1,10 @@
 """What a screen reader meets of the window through AT-SPI, driven from the keyboard.
 
 It reads the chosen eye from the eye box, chooses the other eye with the arrow key, reads
-it again, goes to Calc with Tab and presses it with the space bar, and looks for the
-results in the events a screen reader receives while the focus stays on Calc. Run by
-screen_reader_test.sh, which provides the buses and the display.
+it again, goes to Calc with Tab and presses it with the space bar, looks for the results
+in the events a screen reader receives while the focus stays on Calc, and reads the lens
+table's rows that Calc told of. Run by screen_reader_test.sh, which provides the buses and
+the display.
     screen_reader_test.py PROGRAM
 """
 
@@ -21,7 +22,7 @@ class Listener:
     """Every event of the program's objects, as a screen reader receives it."""
 
     TYPES = ["object:state-changed", "object:text-changed", "object:property-change",
-             "object:selection-changed", "window:activate"]
+             "object:selection-changed", "object:children-changed", "window:activate"]
 
     def __init__(self):
         self.events = []
@@ -37,14 +38,15 @@ class Listener:
         self.events.append({"type": event.type, "detail1": event.detail1, "role": role,
                             "name": name, "data": data})
 
-    def wait_for(self, what, predicate):
-        """Lets events come in until one meets predicate; fails after TIMEOUT seconds."""
+    def wait_for(self, what, predicate, count=1):
+        """Lets events come in until `count` of them meet predicate, and gives the last of
+        those; fails after TIMEOUT seconds."""
         context = GLib.MainContext.default()
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
-            for event in self.events:
-                if predicate(event):
-                    return event
+            met = [event for event in self.events if predicate(event)]
+            if len(met) >= count:
+                return met[count - 1]
             context.iteration(False) or time.sleep(0.02)
         fail("no event for %s; received:\n  %s" % (
             what, "\n  ".join(str(event) for event in self.events[-40:])))
@@ -148,6 +150,22 @@ def main():
         for result in ("Emmetropic IOL 22,00", "Target IOL 22,63"):
             label = find(application, "label", result)
             check(label.name == result, "a review reads the result label as %r" % result)
+
+        # The lens table tells of its five new rows, and reads as a list of them, each row
+        # one item with its lens power and refraction; line by line it reads as it shows.
+        fifth = listener.wait_for(
+            "the lens table telling of five rows",
+            lambda e: e["type"] == "object:children-changed:add" and e["role"] == "list"
+            and e["name"] == "Lens table", count=5)
+        check(listener.events.index(fifth) >= before, "the rows came after the press")
+        table = find(application, "list", "Lens table")
+        rows = [(row.getRoleName(), row.name) for row in table]
+        expected = [("list item", "IOL %s D, refraction %s D" % pair) for pair in
+                    [("21,50", "+0,40"), ("22,00", "+0,00"), ("22,50", "-0,40"),
+                     ("23,00", "-0,80"), ("23,50", "-1,20")]]
+        check(rows == expected, "the lens table reads as five rows: %r" % rows)
+        check(text_of(table).split("\n")[1] == "21,50  +0,40",
+              "the lens table's second line reads as it shows")
     finally:
         child.terminate()
         child.wait(timeout=TIMEOUT)
