@@ -777,9 +777,7 @@ private Q_SLOTS:
         QCOMPARE(reported_.size(), 0u);
 #ifndef __SANITIZE_ADDRESS__
         // (The address sanitizer's allocator holds freed memory back: the resident size
-        // says nothing there.) Known fault: the window's thread keeps about 60 kB more heap
-        // in use after each print (the printing thread's heap stays flat); not yet found.
-        QEXPECT_FAIL("", "about 60 kB of heap kept per print on the window's thread", Continue);
+        // says nothing there.)
         QVERIFY2(residentAfterThirty - residentAfterFive <= 1024,
                  qPrintable(QString::number(residentAfterThirty - residentAfterFive)));
 #endif
