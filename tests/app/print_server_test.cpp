@@ -8,10 +8,16 @@
 // named by KELVORIN_PRINT_OUTPUT.
 
 #include "app/main_unit.h"
+#include "app/print_window.h"
 #include "app/window_fonts.h"
+#include "base/errors.h"
 #include "services/application.h"
+#include "services/printer.h"
+#include "services/printing_module.h"
+#include "services/printing_module_loader.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +25,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -314,6 +321,9 @@ class PrintServerTest : public QObject {
     QString server_;
     QString folder_;
     QString queue_;
+    // A printer object of the case's own, which Print uses instead of the run's; null for
+    // the run's.
+    TPrinter* printer_ = nullptr;
 
     std::unique_ptr<TForm1> ShownWindow() {
         auto window = std::make_unique<TForm1>();
@@ -333,7 +343,15 @@ class PrintServerTest : public QObject {
     std::string Print(TForm1& window) {
         reported_.clear();
         buttonsShownAtReport_.clear();
-        QTest::mouseClick(window.BitBtn4, Qt::LeftButton);
+        if (printer_ != nullptr) {
+            // What the Print button does, on the case's own printer object.
+            TApplication::RunHandler([&] {
+                PrintInPrintLook(*window.ClientArea(),
+                                 {window.Panel1, window.Image1, window.Label15}, *printer_);
+            });
+        } else {
+            QTest::mouseClick(window.BitBtn4, Qt::LeftButton);
+        }
         return reported_.empty() ? std::string() : reported_.back();
     }
 
@@ -477,6 +495,7 @@ private Q_SLOTS:
     // file, enabled and accepting, with no job.
     void cleanup() {
         reportingWindow_ = nullptr;
+        printer_ = nullptr;
         if (!ServerJobs()) {
             static_cast<void>(RestartServer());
         }
@@ -741,6 +760,83 @@ private Q_SLOTS:
         QVERIFY(SetDevice("file://" + output_));
         QCOMPARE(PrintsAPage(*window), QString());
         QCOMPARE(reported_.size(), 0u);
+    }
+
+    // The printing module beside the program is missing, damaged, or built for another
+    // version of the program (recorded here as the one the program was built with, so that
+    // it passes the check of size and hash and its entry is looked for): Print says why,
+    // the window answering all the while, and nothing reaches the server. Once the
+    // program's own module is back, the next print prints, without a restart.
+    void unusableModuleIsReportedUntilItIsBack_data() {
+        // What stands where the module should be: "nothing", "cut short" (the module's
+        // first 1000 bytes) or "foreign" (a module of another interface version).
+        QTest::addColumn<QString>("standing");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("no module") << "nothing"
+                                   << "is missing";
+        QTest::newRow("module cut short") << "cut short"
+                                          << "is damaged: 1000 bytes instead of";
+        QTest::newRow("module of another interface version")
+            << "foreign" << QString("has no entry ") + kMakePrinterBackendEntry + ": ";
+    }
+
+    void unusableModuleIsReportedUntilItIsBack() {
+        QFETCH(QString, standing);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString module = folder.filePath(kPrintingModuleFile);
+        QFile built(QCoreApplication::applicationDirPath() + '/' + kPrintingModuleFile);
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        const QByteArray builtBytes = built.readAll();
+        PrintingModuleRecord expected = kBuiltPrintingModule;
+        QByteArray foreignHash;
+        if (standing == "cut short") {
+            QFile file(module);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(builtBytes.left(1000)), 1000);
+        } else if (standing == "foreign") {
+            QFile foreign(KELVORIN_FOREIGN_PRINTING_MODULE);
+            QVERIFY(foreign.open(QIODevice::ReadOnly));
+            const QByteArray bytes = foreign.readAll();
+            QVERIFY(QFile::copy(foreign.fileName(), module));
+            foreignHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+            expected = {static_cast<std::uint64_t>(bytes.size()), foreignHash.constData()};
+        }
+        TPrinter printer(
+            LoadPrintingModule(QFile::encodeName(folder.path()).toStdString(), expected),
+            [](const std::string& message) {
+                TApplication::RunHandler([&] { throw EPrinter(message); });
+            });
+        printer_ = &printer;
+        const auto window = ShownWindow();
+        const std::optional<Jobs> before = ServerJobs();
+        QVERIFY(before.has_value());
+
+        // Twice: the second print tries the module again and says the same.
+        for (int print = 0; print < 2; ++print) {
+            const AnswerProbe probe;
+            const QString report = QString::fromStdString(Print(*window));
+            const QString told =
+                "The printing support could not be loaded: " + module + ' ' + reason;
+            QVERIFY2(report.startsWith(told), qPrintable(report));
+            QCOMPARE(buttonsShownAtReport_, std::vector<bool>{true});
+            qInfo("%s: the window's longest pause %lld ms", qPrintable(standing), probe.Longest());
+            QVERIFY2(probe.Longest() < 1000, qPrintable(QString::number(probe.Longest())));
+        }
+        const std::optional<Jobs> after = ServerJobs();
+        QVERIFY(after.has_value());
+        QCOMPARE(after->completed + after->unfinished, before->completed + before->unfinished);
+
+        // Put back, as a reinstalled package puts it back while the program runs.
+        QFile::remove(module);
+        QFile file(module);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(builtBytes), builtBytes.size());
+        file.close();
+        expected = kBuiltPrintingModule;
+        QCOMPARE(PrintsAPage(*window), QString());
     }
 
     // Thirty prints in a row: every one printed, none left behind, and the program's
