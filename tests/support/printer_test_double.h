@@ -88,13 +88,13 @@ public:
         return system_->look;
     }
 
-    bool Cancel(int job) override {
+    CancelResult Cancel(int job) override {
         const std::lock_guard lock(system_->lookMutex);
         if (!system_->look.answered) {
-            return false;
+            return CancelResult::ServerSilent;
         }
         system_->cancelled.push_back(job);
-        return true;
+        return CancelResult::Done;
     }
 
 private:
