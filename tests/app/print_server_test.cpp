@@ -386,9 +386,23 @@ class PrintServerTest : public QObject {
 
     // Points the run's printer at another device.
     bool SetDevice(const QString& uri) { return Succeeds("lpadmin", {"-p", queue_, "-v", uri}); }
-    bool SetRefusingDevice(const RefusingPort& device) {
-        return device.Port() > 0 &&
-               SetDevice(QString("ipp://127.0.0.1:%1/ipp/print").arg(device.Port()));
+
+    // Prints a page, so that the run's printer is chosen, then points that printer at a
+    // device that refuses the server's connections and presses Print again: the server
+    // takes the job, which stays on its way to the printer for as long as device lives.
+    // What went wrong; empty when nothing did.
+    QString PrintsAJobThatStaysOnItsWay(TForm1& window, const RefusingPort& device) {
+        if (const QString problem = PrintsAJob(window); !problem.isEmpty()) {
+            return problem;
+        }
+        if (device.Port() <= 0 ||
+            !SetDevice(QString("ipp://127.0.0.1:%1/ipp/print").arg(device.Port()))) {
+            return "the printer's device cannot be changed";
+        }
+        if (const std::string report = Print(window); !report.empty()) {
+            return "Print reported: " + QString::fromStdString(report);
+        }
+        return QString();
     }
 
     bool RestartServer() {
@@ -677,11 +691,8 @@ private Q_SLOTS:
     // report: it is cancelled as soon as the server answers again.
     void jobOfAServerThatDiedIsCancelledWhenItIsBack() {
         const auto window = ShownWindow();
-        QCOMPARE(PrintsAJob(*window), QString());
-        // The device refuses the server's connections, so the job stays on its way.
         const RefusingPort device;
-        QVERIFY(SetRefusingDevice(device));
-        QCOMPARE(Print(*window), std::string());
+        QCOMPARE(PrintsAJobThatStaysOnItsWay(*window, device), QString());
         QVERIFY(Server({"stop", folder_}));
 
         QTRY_COMPARE_WITH_TIMEOUT(reported_.size(), 1u, 15000);
@@ -734,13 +745,11 @@ private Q_SLOTS:
     // print prints.
     void serverStoppedDuringTheFollowIsReported() {
         const auto window = ShownWindow();
-        QCOMPARE(PrintsAJob(*window), QString());
-        const RefusingPort device;
-        QVERIFY(SetRefusingDevice(device));
         const int server = CupsdPid();
         QVERIFY(server > 0);
         const AnswerProbe probe;
-        QCOMPARE(Print(*window), std::string());
+        const RefusingPort device;
+        QCOMPARE(PrintsAJobThatStaysOnItsWay(*window, device), QString());
         QCOMPARE(::kill(server, SIGSTOP), 0);
         QElapsedTimer clock;
         clock.start();
