@@ -532,7 +532,11 @@ private Q_SLOTS:
 
         // Results on the window, so that the page has the digits to show.
         QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+        QElapsedTimer clock;
+        clock.start();
         QTest::mouseClick(window.BitBtn4, Qt::LeftButton);
+        // The run's first print: the printing module is loaded and the printer chosen.
+        qInfo("click to normal look %lld ms", clock.elapsed());
         QCOMPARE(reported_, std::vector<std::string>{});
         QVERIFY(WaitUntilPrinted());
         QCOMPARE(CompletedJobs(), qsizetype{1});
