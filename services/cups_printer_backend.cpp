@@ -293,29 +293,34 @@ public:
     }
 
     CancelResult Cancel(int job) override {
-        {
-            Connection server(*interrupted_);
-            if (!server.Connected()) {
-                return CancelResult::ServerSilent;
-            }
-            const Message answer(cupsDoRequest(
-                server.Step(), JobRequest(IPP_OP_CANCEL_JOB, job).release(), "/jobs/"));
-            if (!answer) {
-                return CancelResult::ServerSilent;
-            }
-            if (Succeeded(ippGetStatusCode(answer.get()))) {
-                return CancelResult::Done;
-            }
-        }
-        // Refused: done only if the job has ended already, by itself or by someone else. A
-        // server that has just started again may not know its spooled jobs yet and refuses
-        // the job as unknown: that job is not gone, and is cancelled at a later look.
-        const JobLook look = LookAt(job);
-        if (!look.answered) {
+        Connection server(*interrupted_);
+        if (!server.Connected()) {
             return CancelResult::ServerSilent;
         }
-        return look.end.has_value() && *look.end != JobEnd::JobLost ? CancelResult::Done
-                                                                    : CancelResult::Refused;
+        const Message answer(
+            cupsDoRequest(server.Step(), JobRequest(IPP_OP_CANCEL_JOB, job).release(), "/jobs/"));
+        if (!answer) {
+            return CancelResult::ServerSilent;
+        }
+        if (Succeeded(ippGetStatusCode(answer.get()))) {
+            return CancelResult::Done;
+        }
+        // Refused: done only if the job has ended for good already, printed, cancelled or
+        // aborted, by itself or by someone else. A server that has just started again may
+        // not know its spooled jobs yet and refuses the job as unknown; by the time it is
+        // asked about the job it may know it, waiting on a paused printer or held: such a
+        // job is not gone, and is cancelled at a later look.
+        Message request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, job);
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     nullptr, "job-state");
+        const Message state(cupsDoRequest(server.Step(), request.release(), "/"));
+        if (!state) {
+            return server.ServerSilent() ? CancelResult::ServerSilent : CancelResult::Refused;
+        }
+        ipp_attribute_t* jobState = ippFindAttribute(state.get(), "job-state", IPP_TAG_ENUM);
+        const bool ended = Succeeded(ippGetStatusCode(state.get())) && jobState != nullptr &&
+                           ippGetInteger(jobState, 0) >= IPP_JSTATE_CANCELED;
+        return ended ? CancelResult::Done : CancelResult::Refused;
     }
 
 private:

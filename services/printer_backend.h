@@ -71,7 +71,7 @@ struct JobLook {
 
 // What became of a request to cancel a job.
 enum class CancelResult {
-    // The job will not print: cancelled now, or ended before.
+    // The job will not print: cancelled now, or printed, cancelled or aborted before.
     Done,
     // The server did not answer: the job may still print.
     ServerSilent,
