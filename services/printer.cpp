@@ -286,10 +286,14 @@ private:
         for (auto job = followed_.begin(); job != followed_.end();) {
             if (job->toCancel) {
                 const CancelResult cancel = device_->Cancel(job->job);
-                // Tries count only while the server answers.
-                if (cancel == CancelResult::ServerSilent ||
-                    (cancel == CancelResult::Refused && ++job->cancelTries < kMostCancelTries)) {
+                // Tries count only while the server answers; a job it will not cancel yet
+                // keeps none of the others from being cancelled.
+                if (cancel == CancelResult::ServerSilent) {
                     break;
+                }
+                if (cancel == CancelResult::Refused && ++job->cancelTries < kMostCancelTries) {
+                    ++job;
+                    continue;
                 }
                 job = followed_.erase(job);
                 continue;
