@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QPoint>
 #include <QRegion>
 
@@ -100,6 +101,12 @@ public:
         for (QWidget* control : hidden_) {
             control->show();
         }
+        // Each change of the window's colour hands every control a new palette, and the
+        // style keeps what it has drawn of a control (a button's bevel, the eye box's frame)
+        // under the identity of the palette it was drawn with. What it drew in the print
+        // look, and in the normal look before it, is never drawn again: dropped here, it
+        // would otherwise pile up by some 60 kB a print, to the cache's limit of megabytes.
+        QPixmapCache::clear();
     }
 
     PrintLook(const PrintLook&) = delete;

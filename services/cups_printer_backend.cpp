@@ -219,7 +219,7 @@ public:
         sent.job = job;
         // A job that did not get its page must not print later, half made: cancelled now,
         // or, when the server does not answer, by the printer object once it does.
-        if (sent.end != JobEnd::Queued && Cancel(job)) {
+        if (sent.end != JobEnd::Queued && Cancel(job) == CancelResult::Done) {
             sent.job = 0;
         }
         return sent;
@@ -236,12 +236,7 @@ public:
             return look;
         }
 
-        Message request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
-        const std::string jobUri = JobUri(job);
-        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
-                     jobUri.c_str());
-        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
-                     nullptr, cupsUser());
+        Message request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, job);
         ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                      nullptr, "job-state");
         const Message jobAnswer(cupsDoRequest(server.Step(), request.release(), "/"));
@@ -297,31 +292,35 @@ public:
         return look;
     }
 
-    bool Cancel(int job) override {
-        {
-            Connection server(*interrupted_);
-            if (!server.Connected()) {
-                return false;
-            }
-            Message request(ippNewRequest(IPP_OP_CANCEL_JOB));
-            const std::string uri = JobUri(job);
-            ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
-                         uri.c_str());
-            ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
-                         nullptr, cupsUser());
-            const Message answer(cupsDoRequest(server.Step(), request.release(), "/jobs/"));
-            if (!answer) {
-                return false;
-            }
-            if (Succeeded(ippGetStatusCode(answer.get()))) {
-                return true;
-            }
+    CancelResult Cancel(int job) override {
+        Connection server(*interrupted_);
+        if (!server.Connected()) {
+            return CancelResult::ServerSilent;
         }
-        // Refused: done only if the job has ended already, by itself or by someone else. A
-        // server that has just started again may not know its spooled jobs yet and refuses
-        // the job as unknown: that job is not gone, and is cancelled at a later look.
-        const JobLook look = LookAt(job);
-        return look.answered && look.end.has_value() && *look.end != JobEnd::JobLost;
+        const Message answer(
+            cupsDoRequest(server.Step(), JobRequest(IPP_OP_CANCEL_JOB, job).release(), "/jobs/"));
+        if (!answer) {
+            return CancelResult::ServerSilent;
+        }
+        if (Succeeded(ippGetStatusCode(answer.get()))) {
+            return CancelResult::Done;
+        }
+        // Refused: done only if the job has ended for good already, printed, cancelled or
+        // aborted, by itself or by someone else. A server that has just started again may
+        // not know its spooled jobs yet and refuses the job as unknown; by the time it is
+        // asked about the job it may know it, waiting on a paused printer or held: such a
+        // job is not gone, and is cancelled at a later look.
+        Message request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, job);
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     nullptr, "job-state");
+        const Message state(cupsDoRequest(server.Step(), request.release(), "/"));
+        if (!state) {
+            return server.ServerSilent() ? CancelResult::ServerSilent : CancelResult::Refused;
+        }
+        ipp_attribute_t* jobState = ippFindAttribute(state.get(), "job-state", IPP_TAG_ENUM);
+        const bool ended = Succeeded(ippGetStatusCode(state.get())) && jobState != nullptr &&
+                           ippGetInteger(jobState, 0) >= IPP_JSTATE_CANCELED;
+        return ended ? CancelResult::Done : CancelResult::Refused;
     }
 
 private:
@@ -350,12 +349,17 @@ private:
         return pdf;
     }
 
-    // The job's address on the print server the program talks to.
-    static std::string JobUri(int job) {
+    // A request about one job, by its address on the print server the program talks to,
+    // on behalf of the user the program runs as.
+    static Message JobRequest(ipp_op_t operation, int job) {
         char uri[HTTP_MAX_URI];
         httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
                          ippPort(), "/jobs/%d", job);
-        return uri;
+        Message request(ippNewRequest(operation));
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
+                     nullptr, cupsUser());
+        return request;
     }
 
     // Sends the whole PDF as the job's one and last document.

@@ -285,12 +285,15 @@ private:
         const std::string printer = PrinterName();
         for (auto job = followed_.begin(); job != followed_.end();) {
             if (job->toCancel) {
-                if (!device_->Cancel(job->job)) {
-                    // Tries count only while the server answers.
-                    if (!device_->LookAt(job->job).answered ||
-                        ++job->cancelTries < kMostCancelTries) {
-                        break;
-                    }
+                const CancelResult cancel = device_->Cancel(job->job);
+                // Tries count only while the server answers; a job it will not cancel yet
+                // keeps none of the others from being cancelled.
+                if (cancel == CancelResult::ServerSilent) {
+                    break;
+                }
+                if (cancel == CancelResult::Refused && ++job->cancelTries < kMostCancelTries) {
+                    ++job;
+                    continue;
                 }
                 job = followed_.erase(job);
                 continue;
@@ -307,7 +310,8 @@ private:
                 if (*look.end != JobEnd::Printed) {
                     Tell(FailureMessage({*look.end, {}, 0}, printer));
                 }
-                if (!WouldPrintLater(*look.end) || device_->Cancel(job->job)) {
+                if (!WouldPrintLater(*look.end) ||
+                    device_->Cancel(job->job) == CancelResult::Done) {
                     job = followed_.erase(job);
                 } else {
                     job->toCancel = true;

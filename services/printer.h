@@ -56,7 +56,8 @@ public:
     //   EPrinter "Printer selected is not valid": no device can be made for the chosen
     //     printer; the same printer is tried again next time.
     //   EPrinter "The printing support could not be loaded: <reason>": the printing module
-    //     beside the program is missing, damaged or not the program's.
+    //     beside the program is missing, damaged or not the program's; tried again next
+    //     time.
     void Prepare();
 
     // Dots per inch of the prepared printer across and down the page.

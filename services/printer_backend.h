@@ -69,6 +69,17 @@ struct JobLook {
     std::string waitingReason;
 };
 
+// What became of a request to cancel a job.
+enum class CancelResult {
+    // The job will not print: cancelled now, or printed, cancelled or aborted before.
+    Done,
+    // The server did not answer: the job may still print.
+    ServerSilent,
+    // The server answered but did not cancel the job, which it may not know yet (a server
+    // just started again) and may still print.
+    Refused,
+};
+
 // One printer, made with its driver's default settings and kept for the run.
 class PrinterDevice {
 public:
@@ -89,9 +100,8 @@ public:
     // Where a job that the server has taken stands now.
     virtual JobLook LookAt(int job) = 0;
 
-    // Cancels a job that has not printed; false when the server did not answer, so that
-    // the job may still print. A job that has ended stays as it is.
-    virtual bool Cancel(int job) = 0;
+    // Cancels a job that has not printed. A job that has ended stays as it is.
+    virtual CancelResult Cancel(int job) = 0;
 };
 
 // A device, or why none was made.

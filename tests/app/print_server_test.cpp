@@ -8,11 +8,16 @@
 // named by KELVORIN_PRINT_OUTPUT.
 
 #include "app/main_unit.h"
+#include "app/print_window.h"
 #include "app/window_fonts.h"
+#include "base/errors.h"
 #include "services/application.h"
 #include "services/printer.h"
+#include "services/printing_module.h"
+#include "services/printing_module_loader.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +25,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -316,10 +322,16 @@ class PrintServerTest : public QObject {
     QString server_;
     QString folder_;
     QString queue_;
+    // A printer object of the case's own, which Print uses instead of the run's; null for
+    // the run's.
+    TPrinter* printer_ = nullptr;
 
     std::unique_ptr<TForm1> ShownWindow() {
-        // The run's printer, as the program has it; no save is made here.
-        auto window = std::make_unique<TForm1>(Printer, std::filesystem::path());
+        // The case's own printer object when it has one, else the run's, as the program has
+        // it; no save is made here.
+        auto window = std::make_unique<TForm1>(
+            [this]() -> TPrinter& { return printer_ != nullptr ? *printer_ : Printer(); },
+            std::filesystem::path());
         RegionalSettings comma = window->Settings();
         comma.DecimalSeparator = ',';
         window->SetRegionalSettings(comma);
@@ -371,9 +383,23 @@ class PrintServerTest : public QObject {
 
     // Points the run's printer at another device.
     bool SetDevice(const QString& uri) { return Succeeds("lpadmin", {"-p", queue_, "-v", uri}); }
-    bool SetRefusingDevice(const RefusingPort& device) {
-        return device.Port() > 0 &&
-               SetDevice(QString("ipp://127.0.0.1:%1/ipp/print").arg(device.Port()));
+
+    // Prints a page, so that the run's printer is chosen, then points that printer at a
+    // device that refuses the server's connections and presses Print again: the server
+    // takes the job, which stays on its way to the printer for as long as device lives.
+    // What went wrong; empty when nothing did.
+    QString PrintsAJobThatStaysOnItsWay(TForm1& window, const RefusingPort& device) {
+        if (const QString problem = PrintsAJob(window); !problem.isEmpty()) {
+            return problem;
+        }
+        if (device.Port() <= 0 ||
+            !SetDevice(QString("ipp://127.0.0.1:%1/ipp/print").arg(device.Port()))) {
+            return "the printer's device cannot be changed";
+        }
+        if (const std::string report = Print(window); !report.empty()) {
+            return "Print reported: " + QString::fromStdString(report);
+        }
+        return QString();
     }
 
     bool RestartServer() {
@@ -480,6 +506,7 @@ private Q_SLOTS:
     // file, enabled and accepting, with no job.
     void cleanup() {
         reportingWindow_ = nullptr;
+        printer_ = nullptr;
         if (!ServerJobs()) {
             static_cast<void>(RestartServer());
         }
@@ -502,7 +529,11 @@ private Q_SLOTS:
 
         // Results on the window, so that the page has the digits to show.
         QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+        QElapsedTimer clock;
+        clock.start();
         QTest::mouseClick(window.BitBtn4, Qt::LeftButton);
+        // The run's first print: the printing module is loaded and the printer chosen.
+        qInfo("click to normal look %lld ms", clock.elapsed());
         QCOMPARE(reported_, std::vector<std::string>{});
         QVERIFY(WaitUntilPrinted());
         QCOMPARE(CompletedJobs(), qsizetype{1});
@@ -661,11 +692,8 @@ private Q_SLOTS:
     // report: it is cancelled as soon as the server answers again.
     void jobOfAServerThatDiedIsCancelledWhenItIsBack() {
         const auto window = ShownWindow();
-        QCOMPARE(PrintsAJob(*window), QString());
-        // The device refuses the server's connections, so the job stays on its way.
         const RefusingPort device;
-        QVERIFY(SetRefusingDevice(device));
-        QCOMPARE(Print(*window), std::string());
+        QCOMPARE(PrintsAJobThatStaysOnItsWay(*window, device), QString());
         QVERIFY(Server({"stop", folder_}));
 
         QTRY_COMPARE_WITH_TIMEOUT(reported_.size(), 1u, 15000);
@@ -718,13 +746,11 @@ private Q_SLOTS:
     // print prints.
     void serverStoppedDuringTheFollowIsReported() {
         const auto window = ShownWindow();
-        QCOMPARE(PrintsAJob(*window), QString());
-        const RefusingPort device;
-        QVERIFY(SetRefusingDevice(device));
         const int server = CupsdPid();
         QVERIFY(server > 0);
         const AnswerProbe probe;
-        QCOMPARE(Print(*window), std::string());
+        const RefusingPort device;
+        QCOMPARE(PrintsAJobThatStaysOnItsWay(*window, device), QString());
         QCOMPARE(::kill(server, SIGSTOP), 0);
         QElapsedTimer clock;
         clock.start();
@@ -744,6 +770,83 @@ private Q_SLOTS:
         QVERIFY(SetDevice("file://" + output_));
         QCOMPARE(PrintsAPage(*window), QString());
         QCOMPARE(reported_.size(), 0u);
+    }
+
+    // The printing module beside the program is missing, damaged, or built for another
+    // version of the program (recorded here as the one the program was built with, so that
+    // it passes the check of size and hash and its entry is looked for): Print says why,
+    // the window answering all the while, and nothing reaches the server. Once the
+    // program's own module is back, the next print prints, without a restart.
+    void unusableModuleIsReportedUntilItIsBack_data() {
+        // What stands where the module should be: "nothing", "cut short" (the module's
+        // first 1000 bytes) or "foreign" (a module of another interface version).
+        QTest::addColumn<QString>("standing");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("no module") << "nothing"
+                                   << "is missing";
+        QTest::newRow("module cut short") << "cut short"
+                                          << "is damaged: 1000 bytes instead of";
+        QTest::newRow("module of another interface version")
+            << "foreign" << QString("has no entry ") + kMakePrinterBackendEntry + ": ";
+    }
+
+    void unusableModuleIsReportedUntilItIsBack() {
+        QFETCH(QString, standing);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString module = folder.filePath(kPrintingModuleFile);
+        QFile built(QCoreApplication::applicationDirPath() + '/' + kPrintingModuleFile);
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        const QByteArray builtBytes = built.readAll();
+        PrintingModuleRecord expected = kBuiltPrintingModule;
+        QByteArray foreignHash;
+        if (standing == "cut short") {
+            QFile file(module);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(builtBytes.left(1000)), 1000);
+        } else if (standing == "foreign") {
+            QFile foreign(KELVORIN_FOREIGN_PRINTING_MODULE);
+            QVERIFY(foreign.open(QIODevice::ReadOnly));
+            const QByteArray bytes = foreign.readAll();
+            QVERIFY(QFile::copy(foreign.fileName(), module));
+            foreignHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+            expected = {static_cast<std::uint64_t>(bytes.size()), foreignHash.constData()};
+        }
+        TPrinter printer(
+            LoadPrintingModule(QFile::encodeName(folder.path()).toStdString(), expected),
+            [](const std::string& message) {
+                TApplication::RunHandler([&] { throw EPrinter(message); });
+            });
+        printer_ = &printer;
+        const auto window = ShownWindow();
+        const std::optional<Jobs> before = ServerJobs();
+        QVERIFY(before.has_value());
+
+        // Twice: the second print tries the module again and says the same.
+        for (int print = 0; print < 2; ++print) {
+            const AnswerProbe probe;
+            const QString report = QString::fromStdString(Print(*window));
+            const QString told =
+                "The printing support could not be loaded: " + module + ' ' + reason;
+            QVERIFY2(report.startsWith(told), qPrintable(report));
+            QCOMPARE(buttonsShownAtReport_, std::vector<bool>{true});
+            qInfo("%s: the window's longest pause %lld ms", qPrintable(standing), probe.Longest());
+            QVERIFY2(probe.Longest() < 1000, qPrintable(QString::number(probe.Longest())));
+        }
+        const std::optional<Jobs> after = ServerJobs();
+        QVERIFY(after.has_value());
+        QCOMPARE(after->completed + after->unfinished, before->completed + before->unfinished);
+
+        // Put back, as a reinstalled package puts it back while the program runs.
+        QFile::remove(module);
+        QFile file(module);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(builtBytes), builtBytes.size());
+        file.close();
+        expected = kBuiltPrintingModule;
+        QCOMPARE(PrintsAPage(*window), QString());
     }
 
     // Thirty prints in a row: every one printed, none left behind, and the program's
@@ -780,9 +883,7 @@ private Q_SLOTS:
         QCOMPARE(reported_.size(), 0u);
 #ifndef __SANITIZE_ADDRESS__
         // (The address sanitizer's allocator holds freed memory back: the resident size
-        // says nothing there.) Known fault: the window's thread keeps about 60 kB more heap
-        // in use after each print (the printing thread's heap stays flat); not yet found.
-        QEXPECT_FAIL("", "about 60 kB of heap kept per print on the window's thread", Continue);
+        // says nothing there.)
         QVERIFY2(residentAfterThirty - residentAfterFive <= 1024,
                  qPrintable(QString::number(residentAfterThirty - residentAfterFive)));
 #endif

@@ -347,6 +347,27 @@ private Q_SLOTS:
         QCOMPARE(system->reports.size(), 1u);
     }
 
+    // A job the server will not cancel yet keeps none of the others from being cancelled.
+    void jobNotCancelledYetHoldsUpNoOther() {
+        auto system = OfficeSystem();
+        SetLook(*system, {std::nullopt, true, {}});
+        auto printer = PrinterOn(system, Quick());
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        SetLook(*system, {std::nullopt, false, {}});
+        QTRY_COMPARE(system->reports.size(), 1u);
+
+        {
+            const std::lock_guard lock(system->lookMutex);
+            system->cancelRefused = {1};
+        }
+        SetLook(*system, {std::nullopt, true, {}});
+        QTRY_VERIFY(!Cancelled(*system).empty());
+        QCOMPARE(Cancelled(*system), std::vector<int>{2});
+        // The refused job is still tried.
+        QCOMPARE(printer->FollowedJobs(), 1);
+    }
+
     void serverThatDoesNotAnswerTheChoiceIsReported() {
         auto system = OfficeSystem();
         system->serverSilent = true;

@@ -1,10 +1,12 @@
 // Loading the printing module from the program's folder: the module built beside this test,
-// and the reason Print gives when what lies there is missing or is not the module.
+// the reason Print gives when what lies there is missing or is not the module, and the
+// module loaded once it is back.
 
 #include "base/errors.h"
 #include "services/printing_module.h"
 #include "services/printing_module_loader.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
@@ -29,10 +31,11 @@ private Q_SLOTS:
         QCOMPARE(backend->InstalledPrinterNames(), std::optional(std::vector<std::string>()));
     }
 
-    void unusableModuleIsReportedByPrint_data() {
+    void unusableModuleIsReportedUntilItIsBack_data() {
         // What stands where the module should be: "nothing", "text", "another library",
-        // "cut short" (the module's first 1000 bytes) or "changed" (the module with one byte
-        // changed near its end).
+        // "cut short" (the module's first 1000 bytes), "changed" (the module with one byte
+        // changed near its end) or "foreign" (a module of another interface version,
+        // recorded as the one the program was built with, so that its entry is looked for).
         QTest::addColumn<QString>("standing");
         QTest::addColumn<QString>("reason");
 
@@ -46,14 +49,19 @@ private Q_SLOTS:
                                           << "is damaged: 1000 bytes instead of";
         QTest::newRow("module changed") << "changed"
                                         << "is not the printing module built with this program";
+        QTest::newRow("module of another interface version")
+            << "foreign" << QString("has no entry ") + kMakePrinterBackendEntry + ": ";
     }
 
-    void unusableModuleIsReportedByPrint() {
+    void unusableModuleIsReportedUntilItIsBack() {
         QFETCH(QString, standing);
         QFETCH(QString, reason);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString module = folder.filePath(kPrintingModuleFile);
+        const QString built = QString(KELVORIN_PRINTING_MODULE_DIR) + '/' + kPrintingModuleFile;
+        PrintingModuleRecord expected = kBuiltPrintingModule;
+        QByteArray foreignHash;
         if (standing == "text") {
             QFile file(module);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -63,9 +71,9 @@ private Q_SLOTS:
                 QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6";
             QVERIFY(QFile::link(qtCore, module));
         } else if (standing == "cut short" || standing == "changed") {
-            QFile built(QString(KELVORIN_PRINTING_MODULE_DIR) + '/' + kPrintingModuleFile);
-            QVERIFY(built.open(QIODevice::ReadOnly));
-            QByteArray bytes = built.readAll();
+            QFile original(built);
+            QVERIFY(original.open(QIODevice::ReadOnly));
+            QByteArray bytes = original.readAll();
             if (standing == "cut short") {
                 bytes.truncate(1000);
             } else {
@@ -74,16 +82,24 @@ private Q_SLOTS:
             QFile file(module);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(bytes), bytes.size());
+        } else if (standing == "foreign") {
+            QVERIFY(QFile::copy(KELVORIN_FOREIGN_PRINTING_MODULE, module));
+            QFile file(module);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            foreignHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+            expected = {static_cast<std::uint64_t>(bytes.size()), foreignHash.constData()};
         }
 
-        const auto backend = LoadPrintingModule(folder.path().toStdString());
+        const auto backend = LoadPrintingModule(folder.path().toStdString(), expected);
         QVERIFY(backend != nullptr);
-        // Every query fails the same way, so that Print reports it whichever it asks first.
-        for (int query = 0; query < 3; ++query) {
+        // Every query fails the same way, so that Print reports it whichever it asks first,
+        // and tries again.
+        for (int query = 0; query < 4; ++query) {
             try {
-                if (query == 0) {
+                if (query % 3 == 0) {
                     backend->DefaultPrinterName();
-                } else if (query == 1) {
+                } else if (query % 3 == 1) {
                     backend->InstalledPrinterNames();
                 } else {
                     backend->MakeDevice("Office");
@@ -96,6 +112,13 @@ private Q_SLOTS:
                          qPrintable(message));
             }
         }
+
+        // The program's own module put back, as a package reinstalled while the program
+        // runs: the next query loads it.
+        QFile::remove(module);
+        QVERIFY(QFile::copy(built, module));
+        expected = kBuiltPrintingModule;
+        QCOMPARE(backend->DefaultPrinterName(), std::optional(std::string()));
     }
 };
 

@@ -51,6 +51,9 @@ struct PrinterSystem {
     std::mutex lookMutex;
     JobLook look{JobEnd::Printed, true, {}};
     std::vector<int> cancelled;
+    // Jobs whose cancel the server refuses though it answers, as one just started again
+    // refuses a job it has not taken up yet.
+    std::vector<int> cancelRefused;
 
     // What happened.
     int installedListReads = 0;
@@ -86,13 +89,17 @@ public:
         return system_->look;
     }
 
-    bool Cancel(int job) override {
+    CancelResult Cancel(int job) override {
         const std::lock_guard lock(system_->lookMutex);
         if (!system_->look.answered) {
-            return false;
+            return CancelResult::ServerSilent;
+        }
+        if (std::find(system_->cancelRefused.begin(), system_->cancelRefused.end(), job) !=
+            system_->cancelRefused.end()) {
+            return CancelResult::Refused;
         }
         system_->cancelled.push_back(job);
-        return true;
+        return CancelResult::Done;
     }
 
 private:
