@@ -1,4 +1,4 @@
-#include "services/cups_queue.h"
+#include "services/printing/cups_queue.h"
 
 #include <string_view>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "services/cups_printer_backend.h"
+#include "services/printing/cups_printer_backend.h"
 
-#include "services/cups_queue.h"
+#include "services/printing/cups_queue.h"
 
 #include <QBuffer>
 #include <QByteArray>
