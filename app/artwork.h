@@ -1,7 +1,7 @@
 #pragma once
 
 // The window's artwork, ready to draw: the picture, the four button glyphs and the
-// application icon, from pixels the build decoded out of app/resources.
+// application icon, from the pixels of the files in app/resources (app/artwork_pixels.h).
 
 #include <QIcon>
 #include <QImage>

@@ -1,8 +1,9 @@
 #pragma once
 
-// The window's artwork as ready pixels. The build decodes the picture, the button glyphs and
-// the icon from their files in app/resources (kelvorin_artwork_to_pixels), so that starting
-// the program runs no image reader: no decoder library and no image plugin is loaded.
+// The window's artwork as ready pixels. scripts/make-artwork draws the picture, the button
+// glyphs and the icon into their files in app/resources and writes what those files decode
+// to into artwork_pixels.cpp, so that neither building nor starting the program runs an
+// image reader: no decoder library and no image plugin is loaded.
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
-// The artwork the window shows is the artwork in app/resources, pixel for pixel: the build
-// decodes those files ahead of time, and each picture must reach its place unchanged.
+// The artwork the window shows is the artwork in app/resources, pixel for pixel: the pixels
+// that scripts/make-artwork decoded from those files must be what Qt's own readers make of
+// them, and each picture must reach its place unchanged.
 
 #include "app/artwork.h"
 #include "app/main_unit.h"
