@@ -162,23 +162,29 @@ QImage PrintLookPicture(TForm1& window) {
     return picture;
 }
 
+// Binds a TCP socket to a port of the system's choosing on 127.0.0.1, listening on it if
+// asked; the port, or 0 when none could be had.
+int BindToFreeLoopbackPort(int socket, bool listen) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        (!listen || ::listen(socket, 64) == 0) &&
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        return ntohs(address.sin_port);
+    }
+    return 0;
+}
+
 // A local TCP port that refuses every connection for as long as this object lives: bound,
 // never listening. A printer whose device is there never gets its page, and its job stays
 // on its way.
 class RefusingPort {
 public:
     RefusingPort()
-        : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ >= 0 &&
-            ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
+        : socket_(::socket(AF_INET, SOCK_STREAM, 0))
+        , port_(BindToFreeLoopbackPort(socket_, false)) {}
     ~RefusingPort() {
         if (socket_ >= 0) {
             ::close(socket_);
@@ -192,7 +198,7 @@ public:
 
 private:
     int socket_;
-    int port_ = 0;
+    int port_;
 };
 
 // A socket that takes connections and never says a word, for as long as this object
@@ -202,18 +208,8 @@ class SilentSocket {
 public:
     // A port on 127.0.0.1.
     SilentSocket()
-        : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ >= 0 &&
-            ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(socket_, 64) == 0 &&
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
+        : socket_(::socket(AF_INET, SOCK_STREAM, 0))
+        , port_(BindToFreeLoopbackPort(socket_, true)) {}
     // At a path, which must not exist.
     explicit SilentSocket(const QString& path)
         : socket_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
