@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/window_faces.h"
+#include "base/output_file.h"
 #include "services/local_date.h"
 #include "services/locale_settings.h"
 #include "verify/verify.h"
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <string_view>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace kelvorin {
@@ -29,28 +29,23 @@ std::filesystem::path RunningProgram() {
     return error ? std::filesystem::path("kelvorin") : program;
 }
 
-// Writes the whole report to the file, made or emptied, as any command's output file.
+// Writes the whole report to the file, made or emptied. The file may be named in a folder
+// that others write into, so only a regular file under that very name is written.
 bool WriteReportFile(const std::string& path, std::string_view text) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    int error = fd < 0 ? errno : 0;
-    std::size_t written = 0;
-    while (error == 0 && written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
+    const OutputFile file = OpenOutputFile(path);
+    std::string problem = file.Problem;
+    if (file.Descriptor >= 0) {
+        int error = WriteAll(file.Descriptor, text);
+        if (::close(file.Descriptor) != 0 && error == 0) {
+            error = errno;
         }
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-        } else {
-            written += static_cast<std::size_t>(n);
+        if (error != 0) {
+            problem = std::strerror(error);
         }
     }
-    if (fd >= 0 && close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error != 0) {
+    if (!problem.empty()) {
         std::fprintf(stderr, "kelvorin: cannot write the report to %s: %s\n", path.c_str(),
-                     std::strerror(error));
+                     problem.c_str());
         return false;
     }
     return true;

@@ -36,8 +36,20 @@ expect version-to-closed-output 1 "kelvorin: cannot write to standard output: Ba
     "$program" --version >&-
 expect verify-to-full-disk 1 "kelvorin: cannot write the report to standard output: $full" \
     "$program" --verify >/dev/full
-expect report-to-full-disk 1 "kelvorin: cannot write the report to /dev/full: $full" \
+# The report file may be named in a folder that others write into: what they leave under the
+# name (a link, a pipe, a device) is refused, written through never, waited on never.
+expect report-to-a-device 1 "kelvorin: cannot write the report to /dev/full: it is not a regular file" \
     "$program" --verify --report /dev/full >/dev/null
+printf 'root only\n' >"$work/victim"
+ln -s "$work/victim" "$work/linked-report.txt"
+expect report-through-a-link 1 \
+    "kelvorin: cannot write the report to $work/linked-report.txt: it is a symbolic link" \
+    "$program" --verify --report "$work/linked-report.txt" >/dev/null
+[ "$(cat "$work/victim")" = "root only" ] || fail "report-through-a-link: the link's target was written"
+mkfifo "$work/piped-report.txt"
+expect report-into-a-pipe 1 \
+    "kelvorin: cannot write the report to $work/piped-report.txt: it is not a regular file" \
+    timeout 60 "$program" --verify --report "$work/piped-report.txt" >/dev/null
 expect report-into-missing-folder 1 \
     "kelvorin: cannot write the report to $work/none/report.txt: No such file or directory" \
     "$program" --verify --report "$work/none/report.txt" >/dev/null
