@@ -271,9 +271,14 @@ void TForm1::WireEvents() {
             handle(&TForm1::ChangeData, ComboBox1));
 }
 
-std::array<std::string, 5> TForm1::FieldTexts() const {
-    return {MaskEditK1->Text(), MaskEditK2->Text(), MaskEditL->Text(), MaskEditA->Text(),
-            MaskEditR->Text()};
+MeasurementTexts TForm1::FieldTexts() const {
+    MeasurementTexts fields;
+    fields.K1 = MaskEditK1->Text();
+    fields.K2 = MaskEditK2->Text();
+    fields.AxialLength = MaskEditL->Text();
+    fields.AConstant = MaskEditA->Text();
+    fields.DesiredRefraction = MaskEditR->Text();
+    return fields;
 }
 
 void TForm1::Button1Click(QObject* /*sender*/) {

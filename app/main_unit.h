@@ -6,6 +6,7 @@
 #include "app/background_save.h"
 #include "base/regional_settings.h"
 #include "calc/lens_power.h"
+#include "calc/result_texts.h"
 #include "services/local_date.h"
 #include "widgets/controls.h"
 #include "widgets/mask_edit.h"
@@ -114,7 +115,7 @@ private:
     void NameControlsForScreenReaders();
     void SetTabOrder();
     void WireEvents();
-    std::array<std::string, 5> FieldTexts() const;
+    MeasurementTexts FieldTexts() const;
     QString ResultsMessage() const;
 
     QScrollArea* scrollArea_;

@@ -81,14 +81,13 @@ void FillLensTable(CalculationState& state) {
 
 } // namespace
 
-void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
-                        double aConstant, double desiredRefraction, char decimalSeparator) {
-    state.AxialLengthHundredths = AxialLengthHundredths(axialLength, decimalSeparator);
-    state.K1 = k1;
-    state.K2 = k2;
-    state.AxialLength = axialLength;
-    state.AConstant = aConstant;
-    state.DesiredRefraction = desiredRefraction;
+void CalculateLensPower(CalculationState& state, const Measurements& eye, char decimalSeparator) {
+    state.AxialLengthHundredths = AxialLengthHundredths(eye.AxialLength, decimalSeparator);
+    state.K1 = eye.K1;
+    state.K2 = eye.K2;
+    state.AxialLength = eye.AxialLength;
+    state.AConstant = eye.AConstant;
+    state.DesiredRefraction = eye.DesiredRefraction;
 
     // Operands come from the state and results go there, and the flag calls are opaque to the
     // compiler, so no formula moves across them. The costly flags are read only where a later step
@@ -113,6 +112,13 @@ void CalculateLensPower(CalculationState& state, double k1, double k2, double ax
 
     state.CentralLensPower = Stored(GridPower(state.TargetPower));
     FillLensTable(state);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the published positional form.
+void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
+                        double aConstant, double desiredRefraction, char decimalSeparator) {
+    CalculateLensPower(state, Measurements{k1, k2, axialLength, aConstant, desiredRefraction},
+                       decimalSeparator);
 }
 
 } // namespace kelvorin

@@ -15,6 +15,16 @@ struct LensTableRow {
     double PredictedRefraction = 0.0; // D; negative is myopic
 };
 
+// The five measurements of one eye as Calc takes them, by name, so that no two can change
+// places on the way to the formula.
+struct Measurements {
+    double K1 = 0.0;                // D, flattest or first keratometry reading
+    double K2 = 0.0;                // D, the other reading
+    double AxialLength = 0.0;       // mm
+    double AConstant = 0.0;         // the lens maker's (or the surgeon's own) A-constant
+    double DesiredRefraction = 0.0; // D, negative for myopia
+};
+
 // Every value of the last calculation; each calculation overwrites all of them.
 struct CalculationState {
     double K1 = 0.0;                         // D, as entered
@@ -43,6 +53,11 @@ struct CalculationState {
 // A floating-point error raises its EMathError at the latest when the target power is brought to
 // the grid, and what was computed by then stays in the state; none can arise from values that
 // the window's fields hold.
+void CalculateLensPower(CalculationState& state, const Measurements& eye, char decimalSeparator);
+
+// The same with the measurements in their order, for the programs that call it so.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): kept as published; new code passes
+// Measurements.
 void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
                         double aConstant, double desiredRefraction, char decimalSeparator);
 

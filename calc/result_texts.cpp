@@ -21,15 +21,16 @@ std::string LensTableRowText(const LensTableRow& row, char decimalSeparator) {
 
 } // namespace
 
-ResultTexts CalculateResultTexts(CalculationState& state,
-                                 const std::array<std::string, 5>& fieldTexts,
+ResultTexts CalculateResultTexts(CalculationState& state, const MeasurementTexts& fields,
                                  char decimalSeparator) {
-    std::array<double, 5> values{};
-    for (std::size_t field = 0; field < fieldTexts.size(); ++field) {
-        values[field] = ParseFieldNumber(fieldTexts[field], decimalSeparator);
-    }
-    const auto [k1, k2, axialLength, aConstant, desiredRefraction] = values;
-    CalculateLensPower(state, k1, k2, axialLength, aConstant, desiredRefraction, decimalSeparator);
+    // In the fields' order, so that the first text that does not convert is the one reported.
+    Measurements eye;
+    eye.K1 = ParseFieldNumber(fields.K1, decimalSeparator);
+    eye.K2 = ParseFieldNumber(fields.K2, decimalSeparator);
+    eye.AxialLength = ParseFieldNumber(fields.AxialLength, decimalSeparator);
+    eye.AConstant = ParseFieldNumber(fields.AConstant, decimalSeparator);
+    eye.DesiredRefraction = ParseFieldNumber(fields.DesiredRefraction, decimalSeparator);
+    CalculateLensPower(state, eye, decimalSeparator);
 
     // Each text is made in its place: assigning a short string would copy it once more.
     const auto row = [&](std::size_t index) {
@@ -38,6 +39,18 @@ ResultTexts CalculateResultTexts(CalculationState& state,
     return {FormatFixed2(state.EmmetropicPower, decimalSeparator),
             FormatFixed2(state.TargetPower, decimalSeparator),
             {std::string(kLensTableHeader), row(0), row(1), row(2), row(3), row(4)}};
+}
+
+ResultTexts CalculateResultTexts(CalculationState& state,
+                                 const std::array<std::string, 5>& fieldTexts,
+                                 char decimalSeparator) {
+    MeasurementTexts fields;
+    fields.K1 = fieldTexts[0];
+    fields.K2 = fieldTexts[1];
+    fields.AxialLength = fieldTexts[2];
+    fields.AConstant = fieldTexts[3];
+    fields.DesiredRefraction = fieldTexts[4];
+    return CalculateResultTexts(state, fields, decimalSeparator);
 }
 
 void BlankResultTexts(ResultTexts& texts) {

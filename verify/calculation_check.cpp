@@ -24,9 +24,12 @@ std::string Quoted(std::string_view text) {
 
 // How the case's texts differ from what Calc showed; empty when they are identical.
 std::string Difference(const ReferenceCase& reference, CalculationState& state) {
-    const std::array<std::string, 5> fields = {reference.Fields[0], reference.Fields[1],
-                                               reference.Fields[2], reference.Fields[3],
-                                               reference.Fields[4]};
+    MeasurementTexts fields;
+    fields.K1 = reference.Fields[0];
+    fields.K2 = reference.Fields[1];
+    fields.AxialLength = reference.Fields[2];
+    fields.AConstant = reference.Fields[3];
+    fields.DesiredRefraction = reference.Fields[4];
     try {
         const ResultTexts texts = CalculateResultTexts(state, fields, ',');
         if (reference.Error != nullptr) {

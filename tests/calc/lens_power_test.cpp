@@ -79,6 +79,30 @@ TEST(CalculateLensPower, SecondWorkedExampleToTheLastBit) {
 }
 
 // 0.9 x 45 is exactly 40.5 with the extended 0.9; the double 0.9 would leave 1.9999999999999991.
+// Five different values, so that any two changing places on the way in would show.
+TEST(CalculateLensPower, NamedMeasurementsReachTheStateAsThePositionalFormsDo) {
+    Measurements eye;
+    eye.K1 = 44.25;
+    eye.K2 = 45.5;
+    eye.AxialLength = 21.37;
+    eye.AConstant = 118.4;
+    eye.DesiredRefraction = -0.75;
+    CalculationState named;
+    CalculateLensPower(named, eye, ',');
+    CalculationState positional;
+    CalculateLensPower(positional, 44.25, 45.5, 21.37, 118.4, -0.75, ',');
+
+    for (const CalculationState* state : {&named, &positional}) {
+        EXPECT_EQ(state->K1, 44.25);
+        EXPECT_EQ(state->K2, 45.5);
+        EXPECT_EQ(state->AxialLength, 21.37);
+        EXPECT_EQ(state->AConstant, 118.4);
+        EXPECT_EQ(state->DesiredRefraction, -0.75);
+    }
+    EXPECT_EQ(named.TargetPower, positional.TargetPower);
+    EXPECT_EQ(named.LensTable[2].PredictedRefraction, positional.LensTable[2].PredictedRefraction);
+}
+
 TEST(CalculateLensPower, KeratometryFactorIsTheExtendedNineTenths) {
     CalculationState state;
     CalculateLensPower(state, 45.0, 45.0, 23.0, 100.0, 0.0, ',');

@@ -137,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Axial length must be from 10.00 to 40.00 mm"}),
     CaseName());
 
+TEST(CalculateResultTexts, NamedFieldsGiveTheTextsOfTheFieldsInTheirOrder) {
+    MeasurementTexts fields;
+    fields.K1 = "44,25";
+    fields.K2 = "45,5 ";
+    fields.AxialLength = "21,37";
+    fields.AConstant = "118,4 ";
+    fields.DesiredRefraction = "-0,75";
+    CalculationState named;
+    CalculationState positional;
+    EXPECT_EQ(Lines(CalculateResultTexts(named, fields, ',')),
+              Lines(CalculateResultTexts(positional, {"44,25", "45,5 ", "21,37", "118,4 ", "-0,75"},
+                                         ',')));
+    EXPECT_EQ(named.AxialLength, 21.37);
+    EXPECT_EQ(named.DesiredRefraction, -0.75);
+}
+
 TEST(BlankResultTexts, BlanksRowsAndCaptionsAndKeepsTheHeader) {
     CalculationState state;
     ResultTexts texts = CalculateResultTexts(state, kDefaultFields, ',');
