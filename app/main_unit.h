@@ -44,7 +44,36 @@ public:
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
-    // The controls, in the order of the window's definition. The window owns them.
+    // The controls, in the order of the window's definition. The window owns them. Their
+    // names and their handlers' names are the window's own from its first design, kept so
+    // that the program, its tests and its documentation speak of one thing by one name;
+    // they do not all say what they are:
+    //
+    //   control      what it is                                  handler
+    //   Edit1        the patient's name                          ChangeData
+    //   ComboBox1    the eye, "OD" or "OS"                       ChangeData
+    //   MaskEditK1   K1 (D)                                      ChangeData
+    //   MaskEditK2   K2 (D)                                      ChangeData
+    //   MaskEditL    the axial length (mm)                       ChangeData
+    //   MaskEditA    the lens's A-constant                       ChangeData
+    //   MaskEditR    the desired refraction (D)                  ChangeData
+    //   Label10      caption "Emmetropic IOL ... (D)"
+    //   LabelP       result: the lens power for emmetropia
+    //   Label11      caption "Target IOL ... (D)"
+    //   LabelI       result: the lens power for the desired refraction
+    //   Memo1        the lens table: a header and five rows
+    //   Label1-5     captions of the five measurement fields
+    //   Label12      caption "Patient Name"
+    //   Label13      the heading
+    //   Label14      caption "EYE"
+    //   Label15      the maker's web address, a link             Label15Click
+    //   Image1       the picture (logo)
+    //   Panel1       the button bar
+    //   BitBtn1      Calc                                        Button1Click
+    //   BitBtn2      Save                                        BitBtn2Click
+    //   BitBtn4      Print                                       Button4Click
+    //   BitBtn3      Exit                                        Button3Click
+    //   (window)     start-up: moved to the screen's corner      FormCreate
     TMaskEdit* MaskEditK1;
     TMaskEdit* MaskEditK2;
     TMaskEdit* MaskEditL;
