@@ -78,8 +78,8 @@ bool DrawPlot(const std::string& file, const OutcomesReport& report, const char*
 int RunOutcomes(const OutcomesRequest& request, const char* programName) {
     // Calc's arithmetic runs in its floating-point environment.
     SetFloatEnvironment();
-    const std::string shownInput = request.InputFile == "-" ? std::string("standard input")
-                                                            : Printable(request.InputFile);
+    const std::string shownInput =
+        request.InputFile == "-" ? std::string("standard input") : Printable(request.InputFile);
     const InputText input = ReadInputText(request.InputFile);
     if (!input.Problem.empty()) {
         Say("cannot read " + shownInput + ": " + input.Problem);
@@ -102,8 +102,8 @@ int RunOutcomes(const OutcomesRequest& request, const char* programName) {
             Say(shownInput + " line " + std::to_string(row.Line) + ": " + row.Why + "; left out");
         }
     }
-    const std::string answer = request.Csv ? OutcomesReportCsv(report)
-                                           : OutcomesReportText(report, shownInput);
+    const std::string answer =
+        request.Csv ? OutcomesReportCsv(report) : OutcomesReportText(report, shownInput);
     if (!WriteAnswer(request.OutputFile, answer)) {
         return kFailed;
     }

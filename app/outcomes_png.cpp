@@ -31,7 +31,8 @@ void PaintText(QPainter& painter, const PlotText& text) {
     font.setBold(text.Bold);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const QString shown = QString::fromUtf8(text.Text.data(), static_cast<qsizetype>(text.Text.size()));
+    const QString shown =
+        QString::fromUtf8(text.Text.data(), static_cast<qsizetype>(text.Text.size()));
     const qreal width = QFontMetricsF(font).horizontalAdvance(shown);
     qreal x = text.X;
     if (text.Anchor == PlotAnchor::Middle) {
@@ -52,13 +53,20 @@ QByteArray OutcomesPlotPng(const PlotPicture& picture) {
     image.fill(Qt::white);
     {
         QPainter painter(&image);
+        // The grid behind the bars, the axes in front of them.
+        const auto paintLines = [&](bool grid) {
+            for (const PlotLine& line : picture.Lines) {
+                if ((line.Grey != 0) == grid) {
+                    painter.setPen(QPen(Grey(line.Grey), 1));
+                    painter.drawLine(QPointF(line.X1, line.Y1), QPointF(line.X2, line.Y2));
+                }
+            }
+        };
+        paintLines(true);
         for (const PlotBox& box : picture.Boxes) {
             PaintBox(painter, box);
         }
-        for (const PlotLine& line : picture.Lines) {
-            painter.setPen(QPen(Grey(line.Grey), 1));
-            painter.drawLine(QPointF(line.X1, line.Y1), QPointF(line.X2, line.Y2));
-        }
+        paintLines(false);
         painter.setRenderHint(QPainter::TextAntialiasing);
         for (const PlotText& text : picture.Texts) {
             PaintText(painter, text);

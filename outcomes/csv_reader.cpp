@@ -56,7 +56,8 @@ std::string AtLine(int line, std::string_view what) {
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    explicit Reader(std::string_view text)
+        : text_(text) {}
 
     CsvReading Read() {
         CsvTable table;

@@ -14,8 +14,7 @@
 
 namespace kelvorin {
 
-inline constexpr std::array<std::int64_t, 4> kWithinLimits = {250'000, 500'000, 750'000,
-                                                              1'000'000};
+inline constexpr std::array<std::int64_t, 4> kWithinLimits = {250'000, 500'000, 750'000, 1'000'000};
 
 struct ErrorFigures {
     std::size_t Eyes = 0;

@@ -69,8 +69,8 @@ Scaled ReadNumber(std::string_view column, std::string_view cell, const NumberRu
         ++at;
         while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
             if (++decimals > rule.Decimals) {
-                return {0, quoted + " has more than " + std::to_string(rule.Decimals) +
-                               " decimals"};
+                return {0,
+                        quoted + " has more than " + std::to_string(rule.Decimals) + " decimals"};
             }
             value = value * 10 + (text[at++] - '0');
         }
@@ -98,8 +98,8 @@ constexpr std::int64_t kMicroPerTenThousandth = 100;
 
 enum Column { K1, K2, AxialLength, AConstant, Iol, Refraction, Sphere, Cylinder, Name, Eye, Lens };
 constexpr std::array<std::string_view, 11> kColumnNames = {
-    "k1", "k2", "axial_length", "a_constant", "iol", "refraction",
-    "sphere", "cylinder", "name", "eye", "lens"};
+    "k1",     "k2",       "axial_length", "a_constant", "iol", "refraction",
+    "sphere", "cylinder", "name",         "eye",        "lens"};
 
 } // namespace
 
@@ -139,7 +139,8 @@ OutcomeReading ReadOutcomeRows(const CsvTable& table) {
     }
     const bool refraction = where[Refraction].has_value();
     if (!refraction && !(where[Sphere] && where[Cylinder])) {
-        missing += (missing.empty() ? "" : ", ") + std::string("refraction (or sphere and cylinder)");
+        missing +=
+            (missing.empty() ? "" : ", ") + std::string("refraction (or sphere and cylinder)");
     }
     if (!missing.empty()) {
         return {std::nullopt, "the header has no column " + missing};

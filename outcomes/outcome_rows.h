@@ -17,14 +17,14 @@ namespace kelvorin {
 // refraction in millionths of a dioptre (a sphere plus half a cylinder is exact in them).
 struct OperatedEye {
     int Line = 0;
-    std::string Name;    // trimmed; empty without a name column
-    std::string Side;    // "OD", "OS", or empty
-    std::string Lens;    // the lens model; empty without a lens column
-    int K1 = 0;          // 0.01 D
-    int K2 = 0;          // 0.01 D
-    int AxialLength = 0; // 0.01 mm
-    int AConstant = 0;   // 0.01
-    int Iol = 0;         // 0.01 D, the power of the lens implanted
+    std::string Name;            // trimmed; empty without a name column
+    std::string Side;            // "OD", "OS", or empty
+    std::string Lens;            // the lens model; empty without a lens column
+    int K1 = 0;                  // 0.01 D
+    int K2 = 0;                  // 0.01 D
+    int AxialLength = 0;         // 0.01 mm
+    int AConstant = 0;           // 0.01
+    int Iol = 0;                 // 0.01 D, the power of the lens implanted
     std::int64_t Refraction = 0; // 0.000001 D, the spherical equivalent found
 };
 
@@ -36,7 +36,7 @@ struct LeftOutRow {
 struct OutcomeRows {
     std::vector<OperatedEye> Eyes;
     std::vector<LeftOutRow> LeftOut;
-    bool HasLens = false;    // a lens column: the report is made per model
+    bool HasLens = false;     // a lens column: the report is made per model
     bool HasPatients = false; // name and eye columns: both eyes of a patient can be told
     std::size_t RowsRead = 0;
 };

@@ -17,7 +17,7 @@ constexpr double kLeft = 60;
 constexpr double kHistogramWidth = 560;
 constexpr double kSharesLeft = 700;
 constexpr double kSharesWidth = 220;
-constexpr double kTop = 80;      // below the title and legend
+constexpr double kTop = 80; // below the title and legend
 constexpr double kPlotHeight = 230;
 
 std::string Fixed(double value, int decimals) {
@@ -53,8 +53,8 @@ void Histogram(PlotPicture& picture, double top, const EyeSetFigures& figures) {
     }
     const double bottom = top + kPlotHeight;
     const double binWidth = kHistogramWidth / kPlotBins;
-    picture.Texts.push_back({kLeft, top - 8, "eyes per 0.25 D of prediction error", 12,
-                             PlotAnchor::Start, false});
+    picture.Texts.push_back(
+        {kLeft, top - 8, "eyes per 0.25 D of prediction error", 12, PlotAnchor::Start, false});
     // A scale of eyes: the top and the middle.
     for (const int count : {most, most / 2}) {
         const double y = bottom - kPlotHeight * count / most;
@@ -86,9 +86,8 @@ void Histogram(PlotPicture& picture, double top, const EyeSetFigures& figures) {
     }
     picture.Texts.push_back(
         {kLeft + binWidth / 2, bottom + 32, "below", 11, PlotAnchor::Middle, false});
-    picture.Texts.push_back(
-        {kLeft + kHistogramWidth - binWidth / 2, bottom + 32, "above", 11, PlotAnchor::Middle,
-         false});
+    picture.Texts.push_back({kLeft + kHistogramWidth - binWidth / 2, bottom + 32, "above", 11,
+                             PlotAnchor::Middle, false});
     picture.Texts.push_back({kLeft + kHistogramWidth / 2, bottom + 50,
                              "refraction found less refraction predicted, D", 12,
                              PlotAnchor::Middle, false});
@@ -144,11 +143,20 @@ std::string Escaped(std::string_view text) {
     std::string escaped;
     for (const char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -205,6 +213,19 @@ std::string OutcomesPlotSvg(const PlotPicture& picture) {
                       "patternUnits=\"userSpaceOnUse\"><path d=\"M0,6 L6,0\" stroke=\"#000000\" "
                       "stroke-width=\"1\"/></pattern></defs>\n"
                       "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    // The grid behind the bars, the axes in front of them.
+    const auto lines = [&](bool grid) {
+        std::string drawn;
+        for (const PlotLine& line : picture.Lines) {
+            if ((line.Grey != 0) == grid) {
+                drawn += "<line x1=\"" + Fixed(line.X1, 2) + "\" y1=\"" + Fixed(line.Y1, 2) +
+                         "\" x2=\"" + Fixed(line.X2, 2) + "\" y2=\"" + Fixed(line.Y2, 2) +
+                         "\" stroke=\"" + GreyColour(line.Grey) + "\" stroke-width=\"1\"/>\n";
+            }
+        }
+        return drawn;
+    };
+    svg += lines(true);
     for (const PlotBox& box : picture.Boxes) {
         const std::string frame = "<rect x=\"" + Fixed(box.X, 2) + "\" y=\"" + Fixed(box.Y, 2) +
                                   "\" width=\"" + Fixed(box.Width, 2) + "\" height=\"" +
@@ -215,19 +236,14 @@ std::string OutcomesPlotSvg(const PlotPicture& picture) {
             svg += frame + " fill=\"url(#hatch)\"/>\n";
         }
     }
-    for (const PlotLine& line : picture.Lines) {
-        svg += "<line x1=\"" + Fixed(line.X1, 2) + "\" y1=\"" + Fixed(line.Y1, 2) + "\" x2=\"" +
-               Fixed(line.X2, 2) + "\" y2=\"" + Fixed(line.Y2, 2) + "\" stroke=\"" +
-               GreyColour(line.Grey) + "\" stroke-width=\"1\"/>\n";
-    }
+    svg += lines(false);
     for (const PlotText& text : picture.Texts) {
         const char* anchor = text.Anchor == PlotAnchor::Start    ? "start"
                              : text.Anchor == PlotAnchor::Middle ? "middle"
                                                                  : "end";
-        svg += "<text x=\"" + Fixed(text.X, 2) + "\" y=\"" + Fixed(text.Y, 2) +
-               "\" font-size=\"" + Fixed(text.Size, 0) + "\" text-anchor=\"" + anchor + "\"" +
-               (text.Bold ? " font-weight=\"bold\"" : "") + ">" + Escaped(text.Text) +
-               "</text>\n";
+        svg += "<text x=\"" + Fixed(text.X, 2) + "\" y=\"" + Fixed(text.Y, 2) + "\" font-size=\"" +
+               Fixed(text.Size, 0) + "\" text-anchor=\"" + anchor + "\"" +
+               (text.Bold ? " font-weight=\"bold\"" : "") + ">" + Escaped(text.Text) + "</text>\n";
     }
     return svg + "</svg>\n";
 }

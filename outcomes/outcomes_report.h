@@ -18,7 +18,7 @@ namespace kelvorin {
 // The figures of one set of eyes.
 struct EyeSetFigures {
     std::size_t Eyes = 0;
-    Ratio MeanConstantUsed;    // millionths of a unit of A
+    Ratio MeanConstantUsed; // millionths of a unit of A
     bool ConstantsDiffer = false;
     ErrorFigures Used;
     // For a set of one lens model: its personal constant, and the constant to 0.01 as it goes

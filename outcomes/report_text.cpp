@@ -71,9 +71,9 @@ std::string FiguresTable(const EyeSetFigures& figures) {
     text += Row("largest absolute error, D", Dioptres(used.LargestAbsolute),
                 Dioptres(personal.LargestAbsolute));
     for (std::size_t limit = 0; limit < kWithinNames.size(); ++limit) {
-        text += Row("within \u00B1" + std::string(kWithinNames[limit]) + " D",
-                    Share(used.Within[limit], used.Eyes),
-                    Share(personal.Within[limit], personal.Eyes));
+        text +=
+            Row("within \u00B1" + std::string(kWithinNames[limit]) + " D",
+                Share(used.Within[limit], used.Eyes), Share(personal.Within[limit], personal.Eyes));
     }
     return text;
 }
@@ -85,8 +85,8 @@ std::string PersonalText(const EyeSetFigures& figures, std::string_view lens) {
     const PersonalConstant& personal = *figures.Personal;
     const int hundredths = *figures.PersonalHundredths;
     std::string text = "  Personal A-constant: " + ConstantText(hundredths) +
-                       " (the mean error is zero at " +
-                       DecimalText(personal.Chosen.Constant, 4) + ")\n";
+                       " (the mean error is zero at " + DecimalText(personal.Chosen.Constant, 4) +
+                       ")\n";
     if (personal.Chosen.OnStep) {
         text += "  There the mean error jumps over zero: an eye's emmetropic power reaches 14 D,\n"
                 "  where its refraction factor goes from 1.0 to 1.25, and that step is the "
@@ -102,8 +102,7 @@ std::string PersonalText(const EyeSetFigures& figures, std::string_view lens) {
         text += "  It cannot be typed into the A-Constant field (0,00 to 999,99): check the "
                 "data.\n";
     } else {
-        text += "  From now on, type " + FieldText(hundredths) +
-                " into the A-Constant field for " +
+        text += "  From now on, type " + FieldText(hundredths) + " into the A-Constant field for " +
                 (lens.empty() ? std::string("these eyes' lens") : "the lens " + std::string(lens)) +
                 ".\n";
     }
@@ -132,8 +131,8 @@ std::string SetText(const EyeSetFigures& figures, std::string_view lens) {
 }
 
 std::string BlockTitle(const OutcomesBlock& block, std::size_t models) {
-    const std::string eyes = std::to_string(block.Figures.Eyes) +
-                             (block.Figures.Eyes == 1 ? " eye" : " eyes");
+    const std::string eyes =
+        std::to_string(block.Figures.Eyes) + (block.Figures.Eyes == 1 ? " eye" : " eyes");
     if (!block.AllEyes) {
         return "Lens " + block.Lens + ": " + eyes + "\n";
     }
