@@ -26,8 +26,9 @@ double Read(int hundredths) {
 
 std::int64_t CalcPredictionMicro(const OperatedEye& eye, int aConstant) {
     CalculationState state;
-    CalculateLensPower(state, Read(eye.K1), Read(eye.K2), Read(eye.AxialLength), Read(aConstant),
-                       0.0, ',');
+    CalculateLensPower(
+        state,
+        Measurements{Read(eye.K1), Read(eye.K2), Read(eye.AxialLength), Read(aConstant), 0.0}, ',');
     const double predicted = PredictedRefraction(state, Read(eye.Iol));
     return std::llround(static_cast<long double>(predicted) * 1'000'000.0L);
 }
@@ -36,8 +37,10 @@ std::int64_t ExactPowerLessConstant(const OperatedEye& eye) {
     // The length band's correction as Calc chooses it: a whole or half number, which the
     // difference of the two doubles comes within far less than a quarter of.
     CalculationState state;
-    CalculateLensPower(state, Read(eye.K1), Read(eye.K2), Read(eye.AxialLength),
-                       Read(eye.AConstant), 0.0, ',');
+    CalculateLensPower(
+        state,
+        Measurements{Read(eye.K1), Read(eye.K2), Read(eye.AxialLength), Read(eye.AConstant), 0.0},
+        ',');
     const std::int64_t band =
         std::llround((static_cast<long double>(state.AdjustedAConstant) - state.AConstant) * 2.0L) *
         500'000;

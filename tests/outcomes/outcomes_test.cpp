@@ -1,11 +1,11 @@
 #include "calc/float_environment.h"
 #include "calc/lens_power.h"
-#include "tests/support/named_case.h"
 #include "outcomes/csv_reader.h"
 #include "outcomes/error_figures.h"
 #include "outcomes/outcome_rows.h"
 #include "outcomes/personal_constant.h"
 #include "outcomes/prediction.h"
+#include "tests/support/named_case.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +30,15 @@ TEST_P(CsvFaults, AreOneLineNamingWhere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, CsvFaults,
-    testing::Values(CsvFault{"Empty", "", "no header row: the file is empty"},
-                    CsvFault{"QuoteInside", "a,b\r\n1,x\"y\r\n",
-                             "line 2: a quote inside a field that is not quoted"},
-                    CsvFault{"NeverClosed", "a,b\r\n1,\"x\r\n\r\n",
-                             "line 2: a quoted field that is never closed"},
-                    CsvFault{"AfterClosingQuote", "a,b\r\n\"x\"y,1\r\n",
-                             "line 2: text after a closing quote"},
-                    CsvFault{"NotUtf8", "a,b\r\n\xff,1\r\n", "it is not UTF-8 text"},
-                    CsvFault{"Nul", std::string_view("a,b\0", 4),
-                             "it holds NUL bytes: not a text file"}),
+    testing::Values(
+        CsvFault{"Empty", "", "no header row: the file is empty"},
+        CsvFault{"QuoteInside", "a,b\r\n1,x\"y\r\n",
+                 "line 2: a quote inside a field that is not quoted"},
+        CsvFault{"NeverClosed", "a,b\r\n1,\"x\r\n\r\n",
+                 "line 2: a quoted field that is never closed"},
+        CsvFault{"AfterClosingQuote", "a,b\r\n\"x\"y,1\r\n", "line 2: text after a closing quote"},
+        CsvFault{"NotUtf8", "a,b\r\n\xff,1\r\n", "it is not UTF-8 text"},
+        CsvFault{"Nul", std::string_view("a,b\0", 4), "it holds NUL bytes: not a text file"}),
     CaseName());
 
 TEST(OutcomesCsv, KeepsQuotedBreaksAndCountsLinesWhereRecordsStart) {
@@ -96,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"StrongLens", "43,43,23,118.70,99.01,0", "iol \"99.01\" is beyond 99 D either way"},
         RowCase{"FarRefraction", "43,43,23,118.70,20,-30.0001",
                 "refraction \"-30.0001\" is beyond 30 D either way"},
-        RowCase{"Exponent", "43,43,23,118.70,2e1,0", "iol \"2e1\" is not a number (digits with a period)"},
+        RowCase{"Exponent", "43,43,23,118.70,2e1,0",
+                "iol \"2e1\" is not a number (digits with a period)"},
         RowCase{"FieldsMissing", "43,43,23,118.70,21.50", "5 fields where the header has 6"}),
     CaseName());
 
@@ -155,23 +155,46 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, PersonalConstantCases,
     testing::Values(
         // Factor 1.0: A = iol + R + 100.
-        SolverCase{"LowPower", {{-100'000'000, 10'000'000, 500'000}}, 110'000'000,
-                   {5 * 110'500'000, 5}, false, 1},
+        SolverCase{"LowPower",
+                   {{-100'000'000, 10'000'000, 500'000}},
+                   110'000'000,
+                   {5 * 110'500'000, 5},
+                   false,
+                   1},
         // Factor 1.25: A = iol + 1.25 R + 100.
-        SolverCase{"HighPower", {{-100'000'000, 20'000'000, 400'000}}, 120'000'000,
-                   {4 * 120'500'000, 4}, false, 1},
+        SolverCase{"HighPower",
+                   {{-100'000'000, 20'000'000, 400'000}},
+                   120'000'000,
+                   {4 * 120'500'000, 4},
+                   false,
+                   1},
         // iol 20, R -5: 1.0 would need EP 15, 1.25 EP 13.75; the jump at EP 14 is the zero.
-        SolverCase{"JumpOverZero", {{-100'000'000, 20'000'000, -5'000'000}}, 118'000'000,
-                   {114'000'000, 1}, true, 1},
+        SolverCase{"JumpOverZero",
+                   {{-100'000'000, 20'000'000, -5'000'000}},
+                   118'000'000,
+                   {114'000'000, 1},
+                   true,
+                   1},
         // iol 12, R +1.8: zeros at EP 13.8 and 14.25, and the jump at 14 from -0.2 up to +0.2.
-        SolverCase{"TwoZerosNearest", {{-100'000'000, 12'000'000, 1'800'000}}, 114'300'000,
-                   {4 * 114'250'000, 4}, false, 3},
-        SolverCase{"TwoZerosOtherSide", {{-100'000'000, 12'000'000, 1'800'000}}, 113'000'000,
-                   {5 * 113'800'000, 5}, false, 3},
+        SolverCase{"TwoZerosNearest",
+                   {{-100'000'000, 12'000'000, 1'800'000}},
+                   114'300'000,
+                   {4 * 114'250'000, 4},
+                   false,
+                   3},
+        SolverCase{"TwoZerosOtherSide",
+                   {{-100'000'000, 12'000'000, 1'800'000}},
+                   113'000'000,
+                   {5 * 113'800'000, 5},
+                   false,
+                   3},
         // Two eyes that share the step, whose mean error jumps from +0.1 to -0.7 there.
         SolverCase{"SharedStep",
                    {{-100'000'000, 18'000'000, -3'900'000}, {-100'000'000, 18'000'000, -3'900'000}},
-                   118'700'000, {114'000'000, 1}, true, 1}),
+                   118'700'000,
+                   {114'000'000, 1},
+                   true,
+                   1}),
     CaseName());
 
 TEST(OutcomesFigures, CountLimitsInclusiveAndTakeTheMiddleTwoForTheMedian) {
