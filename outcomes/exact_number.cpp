@@ -27,19 +27,24 @@ std::string WideText(Wide value) {
     return digits;
 }
 
-// steps (in units of 10^-decimals, not negative) written with its point.
+// steps (in units of 10^-decimals, not negative) written with its point. Put together from
+// parts: GCC 12 warns falsely (-Wrestrict) about inserting into a std::string.
 std::string Placed(Wide steps, int decimals, bool negative, bool plus) {
-    std::string digits = WideText(steps);
-    if (decimals > 0) {
-        if (digits.size() <= static_cast<std::size_t>(decimals)) {
-            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-        }
-        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+    const std::string digits = WideText(steps);
+    const auto places = static_cast<std::size_t>(decimals);
+    std::string text;
+    if (places == 0) {
+        text = digits;
+    } else if (digits.size() <= places) {
+        text = "0." + std::string(places - digits.size(), '0') + digits;
+    } else {
+        text =
+            digits.substr(0, digits.size() - places) + "." + digits.substr(digits.size() - places);
     }
     if (steps == 0) {
-        return digits;
+        return text;
     }
-    return (negative ? "-" : plus ? "+" : "") + digits;
+    return (negative ? "-" : plus ? "+" : "") + text;
 }
 
 } // namespace
