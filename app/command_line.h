@@ -1,7 +1,8 @@
 #pragma once
 
-// The program's command line, read before Qt starts: --help, --version and the installation
-// check --verify are answered without a window system, and the window takes no argument.
+// The program's command line, read before Qt starts: --help, --version, the installation
+// check --verify and the outcomes report --outcomes are answered without a window system, and
+// the window takes no argument.
 
 #include <cstdio>
 #include <optional>
@@ -17,6 +18,8 @@ enum class CommandLineAction {
     ShowVersion,
     // The installation check, with its report also written to a file if asked.
     Verify,
+    // The outcomes report of operated eyes read from a CSV file.
+    Outcomes,
     // An argument the program does not know; the window does not start.
     Refuse,
 };
@@ -27,6 +30,20 @@ enum class Refusal {
     Unknown,            // an option or argument the program does not know
     MissingFile,        // --report without a file name
     ReportWithoutCheck, // --report without --verify
+    WithoutOutcomes,    // --plot or --output without --outcomes, --export csv without it
+    UnknownExport,      // --export with another format than csv
+    UnknownPicture,     // --plot FILE whose name ends neither in .png nor .svg
+    OutcomesWithCheck,  // --outcomes together with --verify or --report
+};
+
+// kelvorin --outcomes FILE [--export csv] [--output FILE] [--plot OUT.png|OUT.svg].
+struct OutcomesRequest {
+    std::string InputFile; // "-" for standard input
+    bool Csv = false;      // --export csv: the figures as CSV instead of the text report
+    std::optional<std::string> OutputFile;
+    std::optional<std::string> PlotFile;
+
+    bool operator==(const OutcomesRequest&) const = default;
 };
 
 struct CommandLineRequest {
@@ -36,6 +53,7 @@ struct CommandLineRequest {
     Refusal Why = Refusal::None;
     // --report FILE (or --report=FILE): where --verify also writes its report.
     std::optional<std::string> ReportFile;
+    std::optional<OutcomesRequest> Outcomes;
 
     bool operator==(const CommandLineRequest&) const = default;
 };
@@ -55,6 +73,8 @@ struct CommandLineAnswer {
     // The installation check is to run, and where its report also goes.
     bool Verify = false;
     std::optional<std::string> ReportFile;
+    // The outcomes report is to be made.
+    std::optional<OutcomesRequest> Outcomes;
 };
 
 // Answers what the command line asks for. The texts are returned rather than written so

@@ -5,6 +5,7 @@
 #include "app/display_failure.h"
 #include "app/installation_check.h"
 #include "app/main_unit.h"
+#include "app/outcomes_command.h"
 #include "app/window_fonts.h"
 #include "calc/float_environment.h"
 #include "log/results_log.h"
@@ -19,10 +20,14 @@
 #include <optional>
 
 int main(int argc, char** argv) {
-    // Answered before Qt starts, so that --help, --version and --verify need no display.
+    // Answered before Qt starts, so that --help, --version, --verify and --outcomes need no
+    // display.
     const auto answer = kelvorin::AnswerCommandLine(argc, argv);
     if (answer.Verify) {
         return kelvorin::RunInstallationCheck(answer.ReportFile);
+    }
+    if (answer.Outcomes) {
+        return kelvorin::RunOutcomes(*answer.Outcomes, argv[0]);
     }
     if (answer.Status) {
         const bool written = kelvorin::WriteOutput(stdout, answer.Out, "to standard output");

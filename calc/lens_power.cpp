@@ -74,12 +74,15 @@ void FillLensTable(CalculationState& state) {
         table[row].LensPower = Stored(Extended(table[row - 1].LensPower) + kGridStep);
     }
     for (LensTableRow& row : table) {
-        row.PredictedRefraction =
-            Stored((Extended(state.EmmetropicPower) - row.LensPower) / state.RefractionFactor);
+        row.PredictedRefraction = PredictedRefraction(state, row.LensPower);
     }
 }
 
 } // namespace
+
+double PredictedRefraction(const CalculationState& state, double lensPower) {
+    return Stored((Extended(state.EmmetropicPower) - lensPower) / state.RefractionFactor);
+}
 
 void CalculateLensPower(CalculationState& state, const Measurements& eye, char decimalSeparator) {
     state.AxialLengthHundredths = AxialLengthHundredths(eye.AxialLength, decimalSeparator);

@@ -61,4 +61,9 @@ void CalculateLensPower(CalculationState& state, const Measurements& eye, char d
 void CalculateLensPower(CalculationState& state, double k1, double k2, double axialLength,
                         double aConstant, double desiredRefraction, char decimalSeparator);
 
+// The refraction that a lens of lensPower would leave in the eye of the calculation in state,
+// computed as a row of its lens table is: (EmmetropicPower - lensPower) / RefractionFactor in
+// extended precision, stored as a double. For the lens that was implanted, whatever its power.
+double PredictedRefraction(const CalculationState& state, double lensPower);
+
 } // namespace kelvorin

@@ -29,15 +29,25 @@ constexpr auto kHelp = CommandLineAction::ShowHelp;
 constexpr auto kVersion = CommandLineAction::ShowVersion;
 
 CommandLineRequest Plain(CommandLineAction action) {
-    return {action, "", Refusal::None, {}};
+    return {action, "", Refusal::None, {}, {}};
 }
 
 CommandLineRequest Refused(std::string argument, Refusal why = Refusal::Unknown) {
-    return {CommandLineAction::Refuse, std::move(argument), why, {}};
+    return {CommandLineAction::Refuse, std::move(argument), why, {}, {}};
 }
 
 CommandLineRequest Verify(std::optional<std::string> reportFile = std::nullopt) {
-    return {CommandLineAction::Verify, "", Refusal::None, std::move(reportFile)};
+    return {CommandLineAction::Verify, "", Refusal::None, std::move(reportFile), {}};
+}
+
+CommandLineRequest Outcomes(std::string file, bool csv = false,
+                            std::optional<std::string> output = std::nullopt,
+                            std::optional<std::string> plot = std::nullopt) {
+    return {CommandLineAction::Outcomes,
+            "",
+            Refusal::None,
+            {},
+            OutcomesRequest{std::move(file), csv, std::move(output), std::move(plot)}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,6 +72,28 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"HelpAfterDoubleDashIsAnArgument", {"--", "--help"}, Refused("--help")},
         ParseCase{"SecondDoubleDashIsAnArgument", {"--", "--"}, Refused("--")},
         ParseCase{"Verify", {"--verify"}, Verify()},
+        ParseCase{"Outcomes", {"--outcomes", "eyes.csv"}, Outcomes("eyes.csv")},
+        ParseCase{"OutcomesFromStandardInput", {"--outcomes=-"}, Outcomes("-")},
+        ParseCase{"OutcomesAsCsvIntoAFile",
+                  {"--output", "f.csv", "--export", "csv", "--outcomes", "e.csv"},
+                  Outcomes("e.csv", true, "f.csv")},
+        ParseCase{"OutcomesWithPlot",
+                  {"--outcomes", "e.csv", "--plot=OUT.PNG"},
+                  Outcomes("e.csv", false, std::nullopt, "OUT.PNG")},
+        ParseCase{
+            "OutcomesWithoutFile", {"--outcomes"}, Refused("--outcomes", Refusal::MissingFile)},
+        ParseCase{"ExportOfAnotherFormat",
+                  {"--outcomes", "e.csv", "--export", "xlsx"},
+                  Refused("xlsx", Refusal::UnknownExport)},
+        ParseCase{"PlotOfAnotherFormat",
+                  {"--outcomes", "e.csv", "--plot", "out.pdf"},
+                  Refused("out.pdf", Refusal::UnknownPicture)},
+        ParseCase{"PlotWithoutOutcomes",
+                  {"--plot", "o.png"},
+                  Refused("--plot", Refusal::WithoutOutcomes)},
+        ParseCase{"OutcomesWithVerify",
+                  {"--verify", "--outcomes", "e.csv"},
+                  Refused("--outcomes", Refusal::OutcomesWithCheck)},
         ParseCase{"VerifyWithReport", {"--verify", "--report", "check.txt"}, Verify("check.txt")},
         ParseCase{"ReportBeforeVerify", {"--report", "check.txt", "--verify"}, Verify("check.txt")},
         ParseCase{"ReportWithEquals", {"--verify", "--report=check.txt"}, Verify("check.txt")},
