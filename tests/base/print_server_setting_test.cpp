@@ -49,16 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"NothingAnywhere", {}, {}, {}, {}},
         SettingCase{"FilesWithoutServerName", {}, "Encryption Never\n", "# ServerName x\n", {}},
         SettingCase{"SystemFile", {}, kOffice, {}, "print.office"},
-        SettingCase{"UserFileOverSystemFile", {}, kOffice, "ServerName /run/mine.sock\n",
-                    "/run/mine.sock"},
-        SettingCase{"UserLineWithoutValueLeavesTheSystemOne", {}, kOffice, "ServerName\n",
-                    "print.office"},
-        SettingCase{"LastLineOfAFileCounts", {}, "ServerName a\nServerName b:632\n", {},
-                    "b:632"},
-        SettingCase{"AnyCaseBlanksAndComment", {}, "  servername \t lab:99  # the lab\n", {},
-                    "lab:99"},
-        SettingCase{"EnvironmentOverFiles", "/tmp/test.sock", kOffice, kOffice,
-                    "/tmp/test.sock"},
+        SettingCase{
+            "UserFileOverSystemFile", {}, kOffice, "ServerName /run/mine.sock\n", "/run/mine.sock"},
+        SettingCase{
+            "UserLineWithoutValueLeavesTheSystemOne", {}, kOffice, "ServerName\n", "print.office"},
+        SettingCase{"LastLineOfAFileCounts", {}, "ServerName a\nServerName b:632\n", {}, "b:632"},
+        SettingCase{
+            "AnyCaseBlanksAndComment", {}, "  servername \t lab:99  # the lab\n", {}, "lab:99"},
+        SettingCase{"EnvironmentOverFiles", "/tmp/test.sock", kOffice, kOffice, "/tmp/test.sock"},
         // Set to nothing, CUPS_SERVER names no server, whatever the files say.
         SettingCase{"EmptyEnvironmentOverFiles", "", kOffice, kOffice, {}}),
     CaseName());
