@@ -77,8 +77,7 @@ private:
 class Places {
 public:
     explicit Places(const std::optional<QString>& server)
-        : server_("CUPS_SERVER",
-                  server ? std::optional(QFile::encodeName(*server)) : std::nullopt)
+        : server_("CUPS_SERVER", server ? std::optional(QFile::encodeName(*server)) : std::nullopt)
         , home_("HOME", QFile::encodeName(folder_.path()))
         , root_("CUPS_SERVERROOT", QFile::encodeName(folder_.path()))
         , port_("IPP_PORT", QByteArray::number(refusing_.Port())) {
@@ -199,8 +198,9 @@ private Q_SLOTS:
         if (!namedIn.isEmpty() && namedIn != "environment") {
             places.Write(namedIn, "ServerName " + QFile::encodeName(gone) + "\n");
         }
-        TPrinter printer(std::make_unique<CupsPrinterBackend>(places.Of()),
-                         [](const std::string&) {}, Patient());
+        TPrinter printer(
+            std::make_unique<CupsPrinterBackend>(places.Of()), [](const std::string&) {},
+            Patient());
         QCOMPARE(PrintFailure(printer), message);
     }
 
@@ -209,8 +209,9 @@ private Q_SLOTS:
         const Places places(std::nullopt);
         const FakePrintServer local(places.Of().localSocket, 100, Then::CloseMidAnswer);
         QVERIFY(local.Listening());
-        TPrinter printer(std::make_unique<CupsPrinterBackend>(places.Of()),
-                         [](const std::string&) {}, Patient());
+        TPrinter printer(
+            std::make_unique<CupsPrinterBackend>(places.Of()), [](const std::string&) {},
+            Patient());
         QCOMPARE(PrintFailure(printer), kNoDefault);
         QVERIFY(local.Requests() > 0);
     }
