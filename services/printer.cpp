@@ -117,17 +117,35 @@ public:
         , thread_([this] { Run(); }) {}
 
     ~Worker() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // Makes the call under way give up and stops following jobs, and waits for the thread
+    // at most times_.endWithin. False when it has not ended by then: it is left to itself,
+    // with this object, which must then never be destroyed, and tells the caller nothing
+    // more. The program is ending and does not wait on a print server.
+    bool Stop() {
         {
             const std::lock_guard lock(mutex_);
             stopping_ = true;
         }
         backend_->Interrupt();
         wake_.notify_all();
+        std::unique_lock lock(mutex_);
+        if (!wake_.wait_for(lock, times_.endWithin, [this] { return ended_; })) {
+            left_ = true;
+            thread_.detach();
+            return false;
+        }
+        lock.unlock();
         thread_.join();
+        return true;
     }
-
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
 
     // Runs work on the worker thread and waits for it, letting the caller's events through,
     // at most times_.answerWithin; rethrows what work throws.
@@ -146,14 +164,11 @@ public:
                 const std::lock_guard lock(call->mutex);
                 call->done = true;
             }
-            QMetaObject::invokeMethod(
-                &context_,
-                [call] {
-                    if (call->wait != nullptr) {
-                        call->wait->exit(0);
-                    }
-                },
-                Qt::QueuedConnection);
+            ToCaller([call] {
+                if (call->wait != nullptr) {
+                    call->wait->exit(0);
+                }
+            });
         });
 
         const auto deadline = Clock::now() + times_.answerWithin;
@@ -169,9 +184,11 @@ public:
             wait.exec();
         }
         call->wait = nullptr;
-        // The program is ending, and the event loop with it: the call still completes, so
-        // that a page under way is not cut off, but the window no longer needs to answer.
-        while (!finished() && Clock::now() < deadline) {
+        // The event loop was ended from outside: the program is ending. A page on its way to
+        // a server that answers is taken within that time and not cut off; a server that
+        // does not answer holds up the end no longer.
+        const auto endBy = std::min(deadline, Clock::now() + times_.endWithin);
+        while (!finished() && Clock::now() < endBy) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         --waiting_;
@@ -247,6 +264,12 @@ private:
     void Run() {
         auto nextLook = Clock::now() + times_.lookEvery;
         std::unique_lock lock(mutex_);
+        RunUntilStopped(lock, nextLook);
+        ended_ = true;
+        wake_.notify_all();
+    }
+
+    void RunUntilStopped(std::unique_lock<std::mutex>& lock, Clock::time_point nextLook) {
         while (!stopping_) {
             if (!tasks_.empty()) {
                 std::function<void()> task = std::move(tasks_.front());
@@ -332,15 +355,21 @@ private:
     // From the worker thread to the caller's: held while the caller waits inside a print,
     // so that the report comes after the window has its normal look back.
     void Tell(const std::string& message) {
-        QMetaObject::invokeMethod(
-            &context_,
-            [this, message] {
-                held_.push_back(message);
-                if (waiting_ == 0) {
-                    FlushReports();
-                }
-            },
-            Qt::QueuedConnection);
+        ToCaller([this, message] {
+            held_.push_back(message);
+            if (waiting_ == 0) {
+                FlushReports();
+            }
+        });
+    }
+
+    // From the worker thread: runs what on the caller's thread, unless the caller has left
+    // this thread to itself and may no longer have an event loop to run it.
+    void ToCaller(std::function<void()> what) {
+        const std::lock_guard lock(mutex_);
+        if (!left_) {
+            QMetaObject::invokeMethod(&context_, std::move(what), Qt::QueuedConnection);
+        }
     }
 
     void FlushReports() {
@@ -404,6 +433,10 @@ private:
     std::string printerName_;
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
+    // The thread has left its loop.
+    bool ended_ = false;
+    // The caller has stopped waiting for the thread to end.
+    bool left_ = false;
     std::condition_variable wake_;
     std::thread thread_;
 };
@@ -411,7 +444,13 @@ private:
 TPrinter::TPrinter(std::unique_ptr<PrinterBackend> backend, Report report, PrintTimes times)
     : worker_(std::make_unique<Worker>(std::move(backend), std::move(report), times)) {}
 
-TPrinter::~TPrinter() = default;
+TPrinter::~TPrinter() {
+    if (!worker_->Stop()) {
+        // Still inside the printing support, which may use it for as long as it is there:
+        // the worker is never destroyed, and the process ends without it.
+        static_cast<void>(worker_.release());
+    }
+}
 
 void TPrinter::Prepare() {
     worker_->RunAnswering([this](const std::atomic<bool>&) { worker_->Device(); });

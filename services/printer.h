@@ -30,6 +30,9 @@ struct PrintTimes {
     std::chrono::milliseconds lookEvery{1000};
     // A job not printed after this long is reported, once.
     std::chrono::milliseconds notPrintedAfter{30000};
+    // Once the program is ending, the longest it waits for a call under way, and again for
+    // the printer object's thread, before it leaves them to themselves.
+    std::chrono::milliseconds endWithin{1000};
 };
 
 class TPrinter {
@@ -39,8 +42,8 @@ public:
     using Report = std::function<void(const std::string& message)>;
 
     TPrinter(std::unique_ptr<PrinterBackend> backend, Report report, PrintTimes times = {});
-    // Stops following jobs (those on their way are left to the server) and waits for the
-    // call under way, which gives up at once.
+    // Stops following jobs (those on their way are left to the server) and makes the call
+    // under way give up; waits for it at most PrintTimes::endWithin, then leaves it.
     ~TPrinter();
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct CupsDest {
     CupsOption* options;
 };
 constexpr int kIppStatusNotFound = 0x0406;
+constexpr int kIppStatusRedirection = 0x0300;
+constexpr int kIppOpCupsGetDefault = 0x4001;
 
 using ServerFn = const char* (*)();
 using PortFn = int (*)();
@@ -44,6 +47,10 @@ using GetOptionFn = const char* (*)(const char*, int, CupsOption*);
 using FreeDestsFn = void (*)(int, CupsDest*);
 using LastErrorFn = int (*)();
 using LastErrorStringFn = const char* (*)();
+using NewRequestFn = void* (*)(int);
+using DoRequestFn = void* (*)(void*, void*, const char*);
+using StatusCodeFn = int (*)(void*);
+using DeleteFn = void (*)(void*);
 
 // The printer, told by the child in one line: a word, a tab, and what goes with it.
 void Tell(int fd, const std::string& line) {
@@ -63,7 +70,7 @@ template <typename Function> Function Symbol(void* library, const char* name) {
 }
 
 // In the child: asks the server and tells the parent.
-void AskServer(int fd, int connectMilliseconds) {
+void AskServer(int fd, int connectMilliseconds, const PrintServerPlaces& places) {
     void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
     if (cups == nullptr) {
         Tell(fd, "nolibrary\tlibcups.so.2 cannot be loaded (package libcups2)");
@@ -79,23 +86,60 @@ void AskServer(int fd, int connectMilliseconds) {
     const auto freeDests = Symbol<FreeDestsFn>(cups, "cupsFreeDests");
     const auto lastError = Symbol<LastErrorFn>(cups, "cupsLastError");
     const auto lastErrorString = Symbol<LastErrorStringFn>(cups, "cupsLastErrorString");
+    const auto newRequest = Symbol<NewRequestFn>(cups, "ippNewRequest");
+    const auto doRequest = Symbol<DoRequestFn>(cups, "cupsDoRequest");
+    const auto statusCode = Symbol<StatusCodeFn>(cups, "ippGetStatusCode");
+    const auto deleteMessage = Symbol<DeleteFn>(cups, "ippDelete");
     if (!server || !port || !encryption || !connect || !closeConnection || !getNamedDest ||
-        !getOption || !freeDests || !lastError || !lastErrorString) {
+        !getOption || !freeDests || !lastError || !lastErrorString || !newRequest || !doRequest ||
+        !statusCode || !deleteMessage) {
         Tell(fd, "nolibrary\tlibcups.so.2 lacks a call the check needs");
         return;
     }
-    const std::string host = server();
-    void* http = connect(host.c_str(), port(), nullptr, AF_UNSPEC, encryption(), 1,
-                         connectMilliseconds, nullptr);
+    // A server named in the settings is the one libcups uses, and Print with it. With none
+    // named, libcups takes this machine's own, on its socket where that exists and on
+    // localhost otherwise; where neither answers the machine has no print server.
+    const std::optional<std::string> named = NamedPrintServer(places);
+    std::vector<std::string> hosts;
+    if (named) {
+        hosts.emplace_back(server());
+    } else {
+        if (access(places.localSocket.c_str(), F_OK) == 0) {
+            hosts.push_back(places.localSocket);
+        }
+        hosts.emplace_back("localhost");
+    }
+    void* http = nullptr;
+    std::string host;
+    for (const std::string& tried : hosts) {
+        http = connect(tried.c_str(), port(), nullptr, AF_UNSPEC, encryption(), 1,
+                       connectMilliseconds, nullptr);
+        if (http != nullptr) {
+            host = tried;
+            break;
+        }
+    }
     if (http == nullptr) {
-        Tell(fd, "noserver\t" + host);
+        Tell(fd, named ? "unreachable\t" + *named
+                       : "noserver\t" + places.localSocket + "\t" + std::to_string(port()));
         return;
     }
     CupsDest* dest = getNamedDest(http, nullptr, nullptr);
     if (dest == nullptr) {
-        const int status = lastError();
-        Tell(fd, (status == kIppStatusNotFound ? "nodefault\t" : "error\t") + host + "\t" +
-                     lastErrorString());
+        // cupsGetNamedDest says "not found" whatever went wrong: the server itself is asked
+        // for its default, so that an answer that cannot be read is not taken for "none".
+        void* answer = doRequest(http, newRequest(kIppOpCupsGetDefault), "/");
+        const int status = answer != nullptr ? statusCode(answer) : lastError();
+        if (answer != nullptr) {
+            deleteMessage(answer);
+        }
+        if (answer == nullptr) {
+            Tell(fd, "unreadable\t" + host);
+        } else if (status == kIppStatusNotFound || status < kIppStatusRedirection) {
+            Tell(fd, "nodefault\t" + host);
+        } else {
+            Tell(fd, "error\t" + host + "\t" + lastErrorString());
+        }
         closeConnection(http);
         return;
     }
@@ -128,7 +172,18 @@ CheckLine Judge(const std::string& told) {
     const auto field = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
     if (f[0] == "noserver") {
         return {Verdict::Warn, subject,
-                "no default printer: no print server answers at " + field(1)};
+                "no default printer: no print server is set up for this machine, and none "
+                "answers at " +
+                    field(1) + " or on localhost port " + field(2)};
+    }
+    if (f[0] == "unreachable") {
+        return {Verdict::Fail, subject,
+                "the print server " + field(1) + " cannot be reached: Print would fail"};
+    }
+    if (f[0] == "unreadable") {
+        return {Verdict::Fail, subject,
+                "the print server " + field(1) +
+                    " gave an answer that cannot be read: Print would fail"};
     }
     if (f[0] == "nodefault") {
         return {Verdict::Warn, subject,
@@ -161,7 +216,7 @@ CheckLine Judge(const std::string& told) {
 
 } // namespace
 
-CheckLine CheckPrinter(std::chrono::milliseconds wait) {
+CheckLine CheckPrinter(std::chrono::milliseconds wait, const PrintServerPlaces& places) {
     const std::string subject = "printer";
     std::array<int, 2> channel{};
     if (pipe2(channel.data(), O_CLOEXEC) != 0) {
@@ -178,7 +233,7 @@ CheckLine CheckPrinter(std::chrono::milliseconds wait) {
     }
     if (child == 0) {
         close(channel[0]);
-        AskServer(channel[1], static_cast<int>(wait.count()));
+        AskServer(channel[1], static_cast<int>(wait.count()), places);
         _exit(0);
     }
     close(channel[1]);

@@ -1,6 +1,7 @@
 #include "services/printing/cups_printer_backend.h"
 
 #include "services/printing/cups_queue.h"
+#include "services/printing/socket_watch.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -19,6 +20,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include <unistd.h>
+
 namespace kelvorin {
 
 namespace {
@@ -30,44 +33,86 @@ using Clock = std::chrono::steady_clock;
 // is taken as gone, and the user hears of it within seconds instead of minutes.
 constexpr std::chrono::seconds kAnswerWithin{4};
 constexpr int kConnectWithinMs = 4000;
-// How often a wait looks whether its time is up or the program is ending.
-constexpr double kLookEverySeconds = 0.25;
+// After how long without a byte a wait looks whether its time is up or the program is
+// ending. The socket watch ends a request that takes too long on the socket it knows; this
+// look is what shows it the socket of a connection libcups made again within a request
+// (after a server closed its end), so it is kept short enough to come between the bytes of
+// a server that trickles them.
+constexpr double kLookEverySeconds = 0.1;
 
 // The resolution of a printer whose driver names none: what the print server itself
 // takes for such a printer.
 constexpr int kUnnamedResolution = 300;
 
 struct WaitLimit {
+    SocketWatch* watch = nullptr;
+    const void* owner = nullptr;
+    // The socket watched, as libcups last had it.
+    int fd = -1;
     Clock::time_point deadline;
-    const std::atomic<bool>* interrupted = nullptr;
+    // Set by the watch once it has shut the socket down.
+    std::atomic<bool> cut{false};
     // Set once a wait has given up: the server did not answer in time.
     bool gaveUp = false;
 };
 
-int KeepWaiting(http_t*, void* data) {
+// Called by libcups after each quarter of a second without a byte.
+int KeepWaiting(http_t* http, void* data) {
     auto* limit = static_cast<WaitLimit*>(data);
-    if (limit->interrupted->load() || Clock::now() >= limit->deadline) {
+    // libcups may have connected again within the request (a server that closes its end
+    // after each answer): the new socket is the one to watch.
+    if (const int fd = httpGetFd(http); fd != limit->fd) {
+        limit->fd = fd;
+        limit->watch->Watch(limit->owner, fd, limit->deadline, &limit->cut);
+    }
+    if (limit->watch->Interrupted() || limit->cut.load() || Clock::now() >= limit->deadline) {
         limit->gaveUp = true;
         return 0;
     }
     return 1;
 }
 
-// A connection to the print server on which every wait is bounded.
+// The print servers to try, in turn: the one the settings name, else those of this
+// machine, which libcups would take in their place.
+struct ServerChoice {
+    std::vector<std::string> hosts;
+    bool named = false;
+};
+
+ServerChoice ChooseServer(const PrintServerPlaces& places) {
+    if (NamedPrintServer(places)) {
+        return {{cupsServer()}, true};
+    }
+    ServerChoice choice;
+    if (access(places.localSocket.c_str(), F_OK) == 0) {
+        choice.hosts.push_back(places.localSocket);
+    }
+    choice.hosts.emplace_back("localhost");
+    return choice;
+}
+
+// A connection to the print server on which every request is bounded as a whole.
 class Connection {
 public:
-    explicit Connection(const std::atomic<bool>& interrupted) {
-        limit_.interrupted = &interrupted;
-        if (interrupted.load()) {
+    Connection(SocketWatch& watch, const PrintServerPlaces& places) {
+        limit_.watch = &watch;
+        limit_.owner = this;
+        if (watch.Interrupted()) {
             return;
         }
-        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             kConnectWithinMs, nullptr);
-        if (http_ != nullptr) {
-            httpSetTimeout(http_, kLookEverySeconds, KeepWaiting, &limit_);
+        const ServerChoice choice = ChooseServer(places);
+        named_ = choice.named;
+        for (const std::string& host : choice.hosts) {
+            http_ = httpConnect2(host.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                 kConnectWithinMs, nullptr);
+            if (http_ != nullptr) {
+                httpSetTimeout(http_, kLookEverySeconds, KeepWaiting, &limit_);
+                return;
+            }
         }
     }
     ~Connection() {
+        limit_.watch->Forget(this);
         if (http_ != nullptr) {
             httpClose(http_);
         }
@@ -77,18 +122,27 @@ public:
 
     bool Connected() const { return http_ != nullptr; }
 
-    // The connection for the next request, which has kAnswerWithin to be answered.
+    // Whether the settings name the server; if not, one that cannot be reached means that
+    // this machine runs none.
+    bool Named() const { return named_; }
+
+    // The connection for the next request, which has kAnswerWithin to be answered in full.
     http_t* Step() {
         limit_.deadline = Clock::now() + kAnswerWithin;
+        if (http_ != nullptr) {
+            limit_.fd = httpGetFd(http_);
+            limit_.watch->Watch(this, limit_.fd, limit_.deadline, &limit_.cut);
+        }
         return http_;
     }
 
-    // No connection, or a request that the server left unanswered.
-    bool ServerSilent() const { return http_ == nullptr || limit_.gaveUp; }
+    // No connection, or a request that the server left unanswered or answered too slowly.
+    bool ServerSilent() const { return http_ == nullptr || limit_.gaveUp || limit_.cut.load(); }
 
 private:
     WaitLimit limit_;
     http_t* http_ = nullptr;
+    bool named_ = false;
 };
 
 bool Succeeded(ipp_status_t status) {
@@ -121,13 +175,12 @@ std::string NameOf(const cups_dest_t& dest) {
     return name;
 }
 
-std::optional<Destinations> ReadDestinations(const std::atomic<bool>& interrupted) {
-    Connection server(interrupted);
+std::optional<Destinations> ReadDestinations(SocketWatch& watch, const PrintServerPlaces& places) {
+    Connection server(watch, places);
     if (!server.Connected()) {
-        // No print server running on this machine: it has no printers. A server elsewhere
-        // that cannot be reached is another matter.
-        const char* name = cupsServer();
-        if (name != nullptr && name[0] == '/' && !interrupted.load()) {
+        // No print server named and none running on this machine: it has no printers. A
+        // server named that cannot be reached is another matter.
+        if (!server.Named() && !watch.Interrupted()) {
             return Destinations{};
         }
         return std::nullopt;
@@ -161,9 +214,10 @@ struct FreeDestInfo {
 // printable area and its resolution, all kept for the run.
 class CupsPrinterDevice : public PrinterDevice {
 public:
-    CupsPrinterDevice(std::shared_ptr<std::atomic<bool>> interrupted, cups_dest_t* dest,
-                      cups_dinfo_t* info, const cups_size_t& media, int dpi)
-        : interrupted_(std::move(interrupted))
+    CupsPrinterDevice(std::shared_ptr<SocketWatch> watch, PrintServerPlaces places,
+                      cups_dest_t* dest, cups_dinfo_t* info, const cups_size_t& media, int dpi)
+        : watch_(std::move(watch))
+        , places_(std::move(places))
         , dest_(dest)
         , info_(info)
         , media_(media.media)
@@ -191,7 +245,7 @@ public:
         if (pdf.isEmpty()) {
             return {JobEnd::NotStarted, {}, 0};
         }
-        Connection server(*interrupted_);
+        Connection server(*watch_, places_);
         if (!server.Connected()) {
             return {JobEnd::ServerUnreachable, {}, 0};
         }
@@ -226,7 +280,7 @@ public:
     }
 
     JobLook LookAt(int job) override {
-        Connection server(*interrupted_);
+        Connection server(*watch_, places_);
         JobLook look;
         JobStatus status{};
         std::vector<std::string> reasons;
@@ -293,7 +347,7 @@ public:
     }
 
     CancelResult Cancel(int job) override {
-        Connection server(*interrupted_);
+        Connection server(*watch_, places_);
         if (!server.Connected()) {
             return CancelResult::ServerSilent;
         }
@@ -385,7 +439,8 @@ private:
         return {JobEnd::Queued, {}, 0};
     }
 
-    std::shared_ptr<std::atomic<bool>> interrupted_;
+    std::shared_ptr<SocketWatch> watch_;
+    const PrintServerPlaces places_;
     std::unique_ptr<cups_dest_t, FreeDest> dest_;
     std::unique_ptr<cups_dinfo_t, FreeDestInfo> info_;
     std::string media_;
@@ -412,11 +467,12 @@ std::optional<int> DefaultResolution(http_t* http, cups_dest_t* dest, cups_dinfo
 
 } // namespace
 
-CupsPrinterBackend::CupsPrinterBackend()
-    : interrupted_(std::make_shared<std::atomic<bool>>(false)) {}
+CupsPrinterBackend::CupsPrinterBackend(PrintServerPlaces places)
+    : watch_(std::make_shared<SocketWatch>())
+    , places_(std::move(places)) {}
 
 std::optional<std::string> CupsPrinterBackend::DefaultPrinterName() {
-    const std::optional<Destinations> destinations = ReadDestinations(*interrupted_);
+    const std::optional<Destinations> destinations = ReadDestinations(*watch_, places_);
     if (!destinations) {
         return std::nullopt;
     }
@@ -424,7 +480,7 @@ std::optional<std::string> CupsPrinterBackend::DefaultPrinterName() {
 }
 
 std::optional<std::vector<std::string>> CupsPrinterBackend::InstalledPrinterNames() {
-    std::optional<Destinations> destinations = ReadDestinations(*interrupted_);
+    std::optional<Destinations> destinations = ReadDestinations(*watch_, places_);
     if (!destinations) {
         return std::nullopt;
     }
@@ -432,7 +488,7 @@ std::optional<std::vector<std::string>> CupsPrinterBackend::InstalledPrinterName
 }
 
 MadeDevice CupsPrinterBackend::MakeDevice(const std::string& printerName) {
-    Connection server(*interrupted_);
+    Connection server(*watch_, places_);
     if (!server.Connected()) {
         return {nullptr, false};
     }
@@ -458,13 +514,13 @@ MadeDevice CupsPrinterBackend::MakeDevice(const std::string& printerName) {
     if (server.ServerSilent()) {
         return {nullptr, false};
     }
-    return {std::make_unique<CupsPrinterDevice>(interrupted_, dest.release(), info.release(), media,
-                                                dpi),
+    return {std::make_unique<CupsPrinterDevice>(watch_, places_, dest.release(), info.release(),
+                                                media, dpi),
             true};
 }
 
 void CupsPrinterBackend::Interrupt() {
-    interrupted_->store(true);
+    watch_->Interrupt();
 }
 
 } // namespace kelvorin

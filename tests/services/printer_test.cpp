@@ -5,6 +5,7 @@
 #include "services/printer.h"
 #include "tests/support/printer_test_double.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -405,6 +406,26 @@ private Q_SLOTS:
         system->deviceStall = 0ms;
         QCOMPARE(PrintFailure(*printer).kind, QString());
         QCOMPARE(system->jobs.size(), 1u);
+    }
+
+    // The program ends while the thread is stuck in a look at a followed job that does not
+    // give up when told to: the printer object waits about a second for it, then leaves it.
+    // The stuck look ends by itself, long after.
+    void endingLeavesACallThatDoesNotGiveUp() {
+        using namespace std::chrono_literals;
+        auto system = OfficeSystem();
+        SetLook(*system, {std::nullopt, true, {}});
+        system->lookStall = 20s;
+        auto printer = PrinterOn(system, Quick());
+        QCOMPARE(PrintFailure(*printer).kind, QString());
+        QVERIFY(QTest::qWaitFor([&] { return system->looksBegun.load() > 0; }, 5000));
+
+        QElapsedTimer clock;
+        clock.start();
+        printer.reset();
+        const qint64 ended = clock.elapsed();
+        qInfo("the printer object ended after %lld ms", ended);
+        QVERIFY2(ended < 5000, qPrintable(QString::number(ended)));
     }
 };
 

@@ -19,16 +19,17 @@ class PrintingModuleLoaderTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        // No print server: the printers asked for are none, whatever this machine has.
+        // A print server named that is not there, whatever this machine has: the module's
+        // answers come from libcups without waiting on any server.
         qputenv("CUPS_SERVER", "/nonexistent/kelvorin-test-cups.sock");
     }
 
     void moduleBesideTheProgramGivesThePrintingSupport() {
         const auto backend = LoadPrintingModule(KELVORIN_PRINTING_MODULE_DIR);
         QVERIFY(backend != nullptr);
-        // No print server on this machine: no printers.
-        QCOMPARE(backend->DefaultPrinterName(), std::optional(std::string()));
-        QCOMPARE(backend->InstalledPrinterNames(), std::optional(std::vector<std::string>()));
+        // The server named does not answer.
+        QCOMPARE(backend->DefaultPrinterName(), std::nullopt);
+        QCOMPARE(backend->InstalledPrinterNames(), std::nullopt);
     }
 
     void unusableModuleIsReportedUntilItIsBack_data() {
@@ -118,7 +119,7 @@ private Q_SLOTS:
         QFile::remove(module);
         QVERIFY(QFile::copy(built, module));
         expected = kBuiltPrintingModule;
-        QCOMPARE(backend->DefaultPrinterName(), std::optional(std::string()));
+        QCOMPARE(backend->DefaultPrinterName(), std::nullopt);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,10 @@ struct PrinterSystem {
     bool serverSilent = false;
     // How long making a device keeps the caller waiting, as a slow server would.
     std::chrono::milliseconds deviceStall{0};
+    // How long each look at a job keeps the printer object's thread, whatever Interrupt
+    // says: a call that nothing cuts short, such as a name lookup that hangs.
+    std::chrono::milliseconds lookStall{0};
+    std::atomic<int> looksBegun{0};
 
     // What the server says of every job handed over, looked at from the printer object's
     // thread: set it under lookMutex once a job may be followed.
@@ -85,6 +90,8 @@ public:
     }
 
     JobLook LookAt(int) override {
+        ++system_->looksBegun;
+        std::this_thread::sleep_for(system_->lookStall);
         const std::lock_guard lock(system_->lookMutex);
         return system_->look;
     }

@@ -1,15 +1,22 @@
-// The printer check against print servers that cannot answer: none at all, and one that takes
-// the connection but never replies. A real server's printers are in printer_check_test.sh.
+// The printer check against print servers that cannot answer: none at all, one named that
+// does not answer, one that takes the connection but never replies, and one whose answer
+// cannot be read. A real server's printers are in printer_check_test.sh. Every case points
+// the CUPS settings and the machine's own print server at places of its own, so that a
+// print server running on this machine changes nothing.
 
 #include "verify/printer_check.h"
 
+#include "tests/support/fake_print_server.h"
+#include "tests/support/named_case.h"
 #include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,23 +24,138 @@
 namespace kelvorin {
 namespace {
 
-// CUPS_SERVER set for the lifetime of the object; the check's child reads it.
-class PrintServer {
+// An environment variable set for the lifetime of the object, or unset; the check's child
+// reads it.
+class Setting {
 public:
-    explicit PrintServer(const std::string& socket) { setenv("CUPS_SERVER", socket.c_str(), 1); }
-    ~PrintServer() { unsetenv("CUPS_SERVER"); }
-    PrintServer(const PrintServer&) = delete;
-    PrintServer& operator=(const PrintServer&) = delete;
+    Setting(const char* name, const std::optional<std::string>& value)
+        : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~Setting() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
-TEST(CheckPrinter, NoServerIsNoDefaultPrinterAndOnlyAWarning) {
+// A loopback port that refuses connections: bound, never listening.
+class RefusingPort {
+public:
+    RefusingPort()
+        : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~RefusingPort() { close(socket_); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int Port() const { return port_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
+// The CUPS settings of a case: CUPS_SERVER as given, client configurations only where the
+// case writes them, the IPP port of localhost refusing, and the machine's own socket
+// in the case's folder.
+struct Places {
+    explicit Places(const std::optional<std::string>& server)
+        : server_("CUPS_SERVER", server)
+        , home_("HOME", folder.Path().string())
+        , root_("CUPS_SERVERROOT", folder.Path().string())
+        , port_("IPP_PORT", std::to_string(refusing.Port())) {
+        places = PrintServerPlaces::OfThisProcess();
+        places.localSocket = (folder / "local.sock").string();
+    }
     TemporaryFolder folder;
-    const PrintServer server((folder / "none.sock").string());
-    const CheckLine line = CheckPrinter(std::chrono::milliseconds(5000));
+    RefusingPort refusing;
+    PrintServerPlaces places;
+
+private:
+    Setting server_;
+    Setting home_;
+    Setting root_;
+    Setting port_;
+};
+
+constexpr std::chrono::milliseconds kWait(5000);
+
+TEST(CheckPrinter, NoPrintServerAnywhereIsNoDefaultPrinterAndOnlyAWarning) {
+    const Places settings(std::nullopt);
+    const CheckLine line = CheckPrinter(kWait, settings.places);
+    EXPECT_EQ(line.Result, Verdict::Warn);
+    EXPECT_EQ(line.Finding, "no default printer: no print server is set up for this machine, and "
+                            "none answers at " +
+                                settings.places.localSocket + " or on localhost port " +
+                                std::to_string(settings.refusing.Port()));
+}
+
+// With none named, the machine's own server on its socket is asked, as libcups does.
+TEST(CheckPrinter, TheMachinesOwnServerIsAskedWhenNoneIsNamed) {
+    const Places settings(std::nullopt);
+    const test::FakePrintServer local(settings.places.localSocket, 10,
+                                      test::FakePrintServer::Then::CloseMidAnswer);
+    ASSERT_TRUE(local.Listening());
+    const CheckLine line = CheckPrinter(kWait, settings.places);
     EXPECT_EQ(line.Result, Verdict::Warn);
     EXPECT_EQ(line.Finding,
-              "no default printer: no print server answers at " + (folder / "none.sock").string());
+              "no default printer is set (print server " + settings.places.localSocket + ")");
 }
+
+// Named by each of CUPS's settings and not answering: Print says the server cannot be
+// reached, and so does the check.
+struct NamedCase {
+    const char* name;
+    bool inEnvironment;
+    // Where the setting is written otherwise: the user's file or the system's.
+    bool inUserFile;
+};
+
+class CheckPrinterNamedServer : public testing::TestWithParam<NamedCase> {};
+
+TEST_P(CheckPrinterNamedServer, ThatDoesNotAnswerFails) {
+    const NamedCase& row = GetParam();
+    TemporaryFolder other;
+    const std::string named = (other / "gone.sock").string();
+    const Places settings(row.inEnvironment ? std::optional(named) : std::nullopt);
+    if (!row.inEnvironment) {
+        std::filesystem::create_directories(settings.folder / ".cups");
+        settings.folder.Write(row.inUserFile ? ".cups/client.conf" : "client.conf",
+                              "ServerName " + named + "\n");
+    }
+    const CheckLine line = CheckPrinter(kWait, settings.places);
+    EXPECT_EQ(line.Result, Verdict::Fail);
+    EXPECT_EQ(line.Finding, "the print server " + named + " cannot be reached: Print would fail");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CheckPrinterNamedServer,
+                         testing::Values(NamedCase{"Environment", true, false},
+                                         NamedCase{"UserClientConf", false, true},
+                                         NamedCase{"SystemClientConf", false, false}),
+                         CaseName());
 
 // The connection is taken into the listening queue and never served.
 TEST(CheckPrinter, AServerThatNeverAnswersFailsWhenTheWaitIsOver) {
@@ -47,13 +169,42 @@ TEST(CheckPrinter, AServerThatNeverAnswersFailsWhenTheWaitIsOver) {
     path.copy(address.sun_path, path.size());
     ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(listener, 8), 0);
-    const PrintServer server(path);
+    const Places settings(path);
 
-    const CheckLine line = CheckPrinter(std::chrono::milliseconds(300));
+    const CheckLine line = CheckPrinter(std::chrono::milliseconds(300), settings.places);
     close(listener);
     EXPECT_EQ(line.Result, Verdict::Fail);
     EXPECT_EQ(line.Finding, "the print server did not answer within 300 ms: Print would fail");
 }
+
+// An answer to the request for the default printer that cannot be read (random bytes, or
+// cut off) is no statement that there is none: the check fails and names the server.
+struct UnreadableCase {
+    const char* name;
+    test::FakePrintServer::Then then;
+};
+
+class CheckPrinterUnreadable : public testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(CheckPrinterUnreadable, AnswerFailsNamingTheServer) {
+    TemporaryFolder folder;
+    const std::string path = (folder / "cups.sock").string();
+    const test::FakePrintServer server(path, 0, GetParam().then);
+    ASSERT_TRUE(server.Listening());
+    const Places settings(path);
+
+    const CheckLine line = CheckPrinter(kWait, settings.places);
+    EXPECT_EQ(line.Result, Verdict::Fail);
+    EXPECT_EQ(line.Finding,
+              "the print server " + path + " gave an answer that cannot be read: Print would fail");
+    EXPECT_GE(server.Requests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CheckPrinterUnreadable,
+    testing::Values(UnreadableCase{"RandomBytes", test::FakePrintServer::Then::Garble},
+                    UnreadableCase{"CutOff", test::FakePrintServer::Then::CloseMidAnswer}),
+    CaseName());
 
 } // namespace
 } // namespace kelvorin
