@@ -37,13 +37,14 @@ std::filesystem::path ResultsFile(const std::filesystem::path& executable);
 //
 // Throws EInOutError with the code of the failure (see io_error_code.h): 2 no such file
 // behind a link or no such folder, 3 a path through something that is not a folder, 4 too
-// many open files, 5 no permission, a read-only file system, or anything in the log's place
+// many open files, 5 no permission, a read-only file system, anything in the log's place
 // that is not a plain file with one name (a link, a hard-linked file, a folder, a pipe, a
-// device), 29 a failing device, 32 another running copy holds the file, 59 a network share
-// out of reach, 101 the disk or the quota is full, 109 a pipe whose reader has gone, 223 the
-// file would grow beyond the largest size allowed (a file size limit of the process
-// included). No signal ends the program during a save, and a save never waits. A signal that
-// interrupts a call is no failure.
+// device), or a log that is not the folder's owner's in a folder that others may write into
+// (nor made there by anyone but that owner), 29 a failing device, 32 another running copy holds the
+// file, 59 a network share out of reach, 101 the disk or the quota is full, 109 a pipe whose reader
+// has gone, 223 the file would grow beyond the largest size allowed (a file size limit of the
+// process included). No signal ends the program during a save, and a save never waits. A signal
+// that interrupts a call is no failure.
 void AppendToResultsFile(const std::filesystem::path& file, std::string_view record);
 
 // The same through the given calls, which tests replace to make one of them fail.
