@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +130,15 @@ ssize_t FileCalls::ReadFromServer(int descriptor, char* bytes, std::size_t count
 int FileCalls::Reserve(int descriptor, off_t offset, off_t length) {
     IgnoreSignalsThatEndASave();
     return ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, offset, length);
+}
+
+off_t FileCalls::FileSizeLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur > static_cast<rlim_t>(std::numeric_limits<off_t>::max())) {
+        return std::numeric_limits<off_t>::max();
+    }
+    return static_cast<off_t>(limit.rlim_cur);
 }
 
 ssize_t FileCalls::Write(int descriptor, const char* bytes, std::size_t count) {

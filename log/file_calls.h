@@ -44,6 +44,10 @@ public:
     // that a full disk or quota shows before anything is written. Also allowed on a file
     // that may only be appended to. EOPNOTSUPP where the file system cannot reserve.
     virtual int Reserve(int descriptor, off_t offset, off_t length);
+    // The largest size that this process may make a file grow to (ulimit -f), in bytes; the
+    // largest off_t where there is no limit. The reservation does not see the limit, and a
+    // write beyond it writes only the part up to it.
+    virtual off_t FileSizeLimit();
     // Beyond the process's file size limit it fails with EFBIG, into a pipe that nobody
     // reads any more with EPIPE; the program is not ended.
     virtual ssize_t Write(int descriptor, const char* bytes, std::size_t count);

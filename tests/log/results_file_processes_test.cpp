@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,14 +153,41 @@ TEST(TwoRunningCopiesTest, SaveWholeLinesOrReportTheLock) {
     EXPECT_EQ(linesBy['B'], savedBy['B']);
 }
 
+// How a file that the save cannot cut back is had: for real, with the append-only attribute
+// (root, on a file system that keeps it), or through calls that refuse the cut-back as such a
+// file does.
+enum class CutBack { Allowed, RefusedAsAppendOnly, AppendOnlyFile };
+
+// Calls that meet a file which refuses to be cut back.
+class AppendOnlyCalls : public FileCalls {
+public:
+    int Truncate(int, off_t) override {
+        errno = EPERM;
+        return -1;
+    }
+};
+
+bool SetAppendOnly(const fs::path& file, bool on) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool set = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+    set = set && ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(descriptor);
+    return set;
+}
+
 struct SizeLimitCase {
     const char* name;
     std::size_t lengthBefore;
     std::string outcome;
+    CutBack cutBack = CutBack::Allowed;
 };
 
 class FileSizeLimitTest : public testing::TestWithParam<SizeLimitCase> {
 protected:
+    ~FileSizeLimitTest() override { SetAppendOnly(folder_ / "Results.txt", false); }
+
     TemporaryFolder folder_;
 };
 
@@ -167,12 +196,16 @@ const std::string kRecordOf99(99, 'r');
 
 // A process may write no file beyond its size limit (ulimit -f). The system then sends it
 // SIGXFSZ, whose default action ends the program on the spot with half a record in the file.
-// The save fails instead and leaves the file as it was.
+// The save fails instead and leaves the file as it was: the limit is checked before the first
+// byte, so that not even a file that cannot be cut back keeps a piece.
 TEST_P(FileSizeLimitTest, SaveBeyondTheLimitFailsAndLeavesTheFileAsItWas) {
     const SizeLimitCase& c = GetParam();
     // Whole lines, so that the record needs no line end before it.
     const std::string earlier = std::string(c.lengthBefore - 2, 'e') + "\r\n";
     folder_.Write("Results.txt", earlier);
+    if (c.cutBack == CutBack::AppendOnlyFile && !SetAppendOnly(folder_ / "Results.txt", true)) {
+        GTEST_SKIP() << "the file system or the user cannot make a file append-only";
+    }
 
     ChildProcess child([&] {
         // The signal's default action, whatever this test process had made of it before.
@@ -183,7 +216,11 @@ TEST_P(FileSizeLimitTest, SaveBeyondTheLimitFailsAndLeavesTheFileAsItWas) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return std::string("cannot set the file size limit");
         }
-        return SaveOutcome([&] { AppendToResultsFile(folder_ / "Results.txt", kRecordOf99); });
+        AppendOnlyCalls appendOnly;
+        FileCalls& calls =
+            c.cutBack == CutBack::RefusedAsAppendOnly ? appendOnly : SystemFileCalls();
+        return SaveOutcome(
+            [&] { AppendToResultsFile(folder_ / "Results.txt", kRecordOf99, calls); });
     });
     EXPECT_EQ(child.Report(), c.outcome);
     const std::string bytes = folder_.Read("Results.txt");
@@ -200,7 +237,15 @@ INSTANTIATE_TEST_SUITE_P(
         SizeLimitCase{"LineFeedBeyondTheLimit", kSizeLimit - 100, "223 I/O error 223"},
         SizeLimitCase{"MostOfTheRecordBeyondTheLimit", 1002, "223 I/O error 223"},
         SizeLimitCase{"FileAtTheLimit", kSizeLimit, "223 I/O error 223"},
-        SizeLimitCase{"FileBeyondTheLimit", 2 * kSizeLimit, "223 I/O error 223"}),
+        SizeLimitCase{"FileBeyondTheLimit", 2 * kSizeLimit, "223 I/O error 223"},
+        SizeLimitCase{"LineFeedBeyondTheLimitNoCutBack", kSizeLimit - 100, "223 I/O error 223",
+                      CutBack::RefusedAsAppendOnly},
+        SizeLimitCase{"MostOfTheRecordBeyondTheLimitNoCutBack", 1002, "223 I/O error 223",
+                      CutBack::RefusedAsAppendOnly},
+        SizeLimitCase{"LineEndsAtTheLimitOfAnAppendOnlyFile", kSizeLimit - 101, "saved",
+                      CutBack::AppendOnlyFile},
+        SizeLimitCase{"MostOfTheRecordBeyondTheLimitOfAnAppendOnlyFile", 1002, "223 I/O error 223",
+                      CutBack::AppendOnlyFile}),
     CaseName());
 
 // A pipe in place of the file: one that nobody reads, or one whose reader has stopped reading
