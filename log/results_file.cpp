@@ -152,11 +152,11 @@ OnServer WhatTheServerHolds(FileCalls& calls, int descriptor, off_t at, std::str
 // Takes the lock, waiting a little while another copy, on this workstation or another,
 // holds it: a save takes milliseconds, so with many copies saving, a person practically
 // never sees the sharing error. Returns 0, or the errno of the last attempt.
-int LockWaitingBriefly(FileCalls& calls, int descriptor) {
+int LockWaitingBriefly(FileCalls& calls, int descriptor, bool onShare) {
     const auto giveUp = std::chrono::steady_clock::now() + kLongestWaitForTheLock;
     // Copies that met at one moment try again at different moments.
     auto pause = kFirstPauseForTheLock + std::chrono::milliseconds(::getpid() % 7);
-    while (calls.LockExclusive(descriptor) != 0) {
+    while (calls.LockExclusive(descriptor, onShare) != 0) {
         if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
             return errno;
         }
@@ -173,7 +173,7 @@ int LockWaitingBriefly(FileCalls& calls, int descriptor) {
 // failed, with the file as long as it was before wherever the file allows cutting back.
 int AppendLocked(FileCalls& calls, int descriptor, std::string_view line, bool onShare) {
     const auto CodeOf = [onShare](int systemError) { return InOutErrorCode(systemError, onShare); };
-    if (const int refused = LockWaitingBriefly(calls, descriptor); refused != 0) {
+    if (const int refused = LockWaitingBriefly(calls, descriptor, onShare); refused != 0) {
         return LockErrorCode(refused, onShare);
     }
     const off_t lengthBefore = calls.Length(descriptor);

@@ -19,8 +19,10 @@
 #include <filesystem>
 #include <linux/fs.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -152,6 +154,66 @@ TEST(TwoRunningCopiesTest, SaveWholeLinesOrReportTheLock) {
     EXPECT_EQ(linesBy['A'], savedBy['A']);
     EXPECT_EQ(linesBy['B'], savedBy['B']);
 }
+
+// How another program holds the log: with an open file description lock, as another copy
+// of this program does, or with flock, as an administrator's script (flock -x Results.txt)
+// or an older Kelvorin does. The two kinds never meet on a local disk.
+enum class OtherLock { OpenFileDescription, Flock };
+
+struct OtherLockCase {
+    const char* name;
+    OtherLock lock;
+};
+
+class AnotherProgramsLockTest : public testing::TestWithParam<OtherLockCase> {
+protected:
+    TemporaryFolder folder_;
+};
+
+// While another process holds the log, the save waits its second and reports the sharing
+// error, having written nothing; once the lock is given back, the save goes in.
+TEST_P(AnotherProgramsLockTest, KeepsTheSaveOut) {
+    const fs::path results = folder_ / "Results.txt";
+    folder_.Write("Results.txt", "earlier\r\n");
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const OtherLock kind = GetParam().lock;
+    auto holder = std::make_unique<ChildProcess>([&] {
+        ::close(ready[0]);
+        ::close(release[1]);
+        const int descriptor = ::open(results.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        const int locked = kind == OtherLock::Flock ? ::flock(descriptor, LOCK_EX | LOCK_NB)
+                                                    : ::fcntl(descriptor, F_OFD_SETLK, &whole);
+        static_cast<void>(::write(ready[1], locked == 0 ? "y" : "n", 1));
+        char byte = 0;
+        static_cast<void>(::read(release[0], &byte, 1)); // until the parent closes it
+        return std::string();
+    });
+    ::close(ready[1]);
+    ::close(release[0]);
+    char locked = 0;
+    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(locked, 'y');
+
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results, "record"); }), "32 I/O error 32");
+    EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\n");
+    ::close(release[1]);
+    holder->Report();
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results, "record"); }), "saved");
+    EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\nrecord\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, AnotherProgramsLockTest,
+                         testing::Values(OtherLockCase{"OpenFileDescriptionLock",
+                                                       OtherLock::OpenFileDescription},
+                                         OtherLockCase{"Flock", OtherLock::Flock}),
+                         CaseName());
 
 // How a file that the save cannot cut back is had: for real, with the append-only attribute
 // (root, on a file system that keeps it), or through calls that refuse the cut-back as such a

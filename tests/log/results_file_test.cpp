@@ -319,8 +319,8 @@ public:
     int OpenForAppend(const fs::path& file) override {
         return FailsNow(Step::Open) ? Fail() : FileCalls::OpenForAppend(file);
     }
-    int LockExclusive(int descriptor) override {
-        return FailsNow(Step::Lock) ? Fail() : FileCalls::LockExclusive(descriptor);
+    int LockExclusive(int descriptor, bool onShare) override {
+        return FailsNow(Step::Lock) ? Fail() : FileCalls::LockExclusive(descriptor, onShare);
     }
     ssize_t ReadAt(int descriptor, char* bytes, std::size_t count, off_t offset) override {
         return FailsNow(Step::Read) ? Fail() : FileCalls::ReadAt(descriptor, bytes, count, offset);
@@ -601,8 +601,8 @@ public:
     int OpenForAppend(const fs::path& file) override {
         return Record("Open", FailingCalls::OpenForAppend(file));
     }
-    int LockExclusive(int descriptor) override {
-        return Record("Lock", FailingCalls::LockExclusive(descriptor));
+    int LockExclusive(int descriptor, bool onShare) override {
+        return Record("Lock", FailingCalls::LockExclusive(descriptor, onShare));
     }
     off_t Length(int descriptor) override {
         return Record("Length", FailingCalls::Length(descriptor));
