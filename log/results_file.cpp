@@ -170,7 +170,8 @@ int LockWaitingBriefly(FileCalls& calls, int descriptor, bool onShare) {
 }
 
 // Locks the open file and appends the line. Returns 0, or the error code of the step that
-// failed, with the file as long as it was before wherever the file allows cutting back.
+// failed with the file as long as it was before, or the code of an unknown outcome where
+// bytes of the line may have stayed in the file.
 int AppendLocked(FileCalls& calls, int descriptor, std::string_view line, bool onShare) {
     const auto CodeOf = [onShare](int systemError) { return InOutErrorCode(systemError, onShare); };
     if (const int refused = LockWaitingBriefly(calls, descriptor, onShare); refused != 0) {
