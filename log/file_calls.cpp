@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,13 +45,30 @@ int FileCalls::KindOf(int descriptor, FileSystemKind& kind) {
     return KindOfFileSystem(descriptor, kind);
 }
 
-int FileCalls::LockExclusive(int descriptor) {
+// On a local disk the two kinds of lock never meet: a program that holds the file with flock
+// (an administrator's script, an older Kelvorin that locked so) is kept out by, and keeps
+// out, only a flock. A save there holds both; where the flock cannot be had, the other lock
+// is given back at once, so that a save waiting for its turn holds nothing meanwhile. On a
+// network share the client turns flock into a lock at the server over the whole file (NFS a
+// POSIX lock, SMB a byte-range lock), which the open file description lock meets already; an
+// SMB client would even hold the save's own two locks against each other.
+int FileCalls::LockExclusive(int descriptor, bool onShare) {
     struct flock wholeFile {};
     wholeFile.l_type = F_WRLCK;
     wholeFile.l_whence = SEEK_SET;
     wholeFile.l_start = 0;
     wholeFile.l_len = 0;
-    return ::fcntl(descriptor, F_OFD_SETLK, &wholeFile);
+    if (::fcntl(descriptor, F_OFD_SETLK, &wholeFile) != 0) {
+        return -1;
+    }
+    if (onShare || ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    wholeFile.l_type = F_UNLCK;
+    static_cast<void>(::fcntl(descriptor, F_OFD_SETLK, &wholeFile));
+    errno = error;
+    return -1;
 }
 
 // A network client may answer from what it remembers of the file; the save must write after
@@ -128,6 +148,15 @@ ssize_t FileCalls::ReadFromServer(int descriptor, char* bytes, std::size_t count
 int FileCalls::Reserve(int descriptor, off_t offset, off_t length) {
     IgnoreSignalsThatEndASave();
     return ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, offset, length);
+}
+
+off_t FileCalls::FileSizeLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur > static_cast<rlim_t>(std::numeric_limits<off_t>::max())) {
+        return std::numeric_limits<off_t>::max();
+    }
+    return static_cast<off_t>(limit.rlim_cur);
 }
 
 ssize_t FileCalls::Write(int descriptor, const char* bytes, std::size_t count) {

@@ -29,8 +29,10 @@ public:
     // open file holds it, on this workstation or, through a network share, on another. An
     // open file description lock: it belongs to the open file, as a lock must that another
     // copy of the program in this process or another is to respect, and the file servers'
-    // lock protocols carry it (unlike flock on some mounts).
-    virtual int LockExclusive(int descriptor);
+    // lock protocols carry it (unlike flock on some mounts). Off a network share (onShare
+    // false) with it an exclusive flock, so that a program that locks the file with flock
+    // keeps the save out too; both or neither. On a share the first alone meets a flock.
+    virtual int LockExclusive(int descriptor, bool onShare);
     // The length of the file in bytes, as the file's server knows it where it has one.
     virtual off_t Length(int descriptor);
     // Reads up to count bytes from offset, without moving the file's position.
@@ -44,6 +46,10 @@ public:
     // that a full disk or quota shows before anything is written. Also allowed on a file
     // that may only be appended to. EOPNOTSUPP where the file system cannot reserve.
     virtual int Reserve(int descriptor, off_t offset, off_t length);
+    // The largest size that this process may make a file grow to (ulimit -f), in bytes; the
+    // largest off_t where there is no limit. The reservation does not see the limit, and a
+    // write beyond it writes only the part up to it.
+    virtual off_t FileSizeLimit();
     // Beyond the process's file size limit it fails with EFBIG, into a pipe that nobody
     // reads any more with EPIPE; the program is not ended.
     virtual ssize_t Write(int descriptor, const char* bytes, std::size_t count);

@@ -22,6 +22,11 @@ inline constexpr int kLockViolation = 33;
 // A log on a network share mounted so that its locks stay on this workstation.
 inline constexpr int kShareWithoutLocks = 50;
 inline constexpr int kNetworkError = 59;
+// A save that may or may not have left its record in the log: a network share that stopped
+// answering after the record was sent, or bytes of it in a file that cannot be cut back (an
+// append-only log) when a later step failed. The network error's code, whose text tells the
+// user to look at the log's end before saving the case again.
+inline constexpr int kOutcomeUnknown = kNetworkError;
 inline constexpr int kInvalidParameter = 87;
 inline constexpr int kDiskFull = 101;
 inline constexpr int kBrokenPipe = 109;

@@ -1,5 +1,7 @@
 #include "log/open_for_append.h"
 
+#include "log/shared_folder.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,33 +53,48 @@ bool IsPlainFile(const struct stat& status) {
     return S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
 
-// Creates the log in folderDescriptor with the read and write bits of that folder, never
-// opening one that exists or a link (EEXIST).
-int CreateIn(int folderDescriptor, const char* name) {
-    struct stat folder {};
-    if (::fstat(folderDescriptor, &folder) != 0) {
+// Creates the log in the folder with the folder's read and write bits, never opening one
+// that exists or a link (EEXIST). In a folder that others may write into, only the folder's
+// owner makes the log (EACCES for anyone else).
+int CreateIn(int folderDescriptor, const struct stat& folder, const char* name) {
+    if (!MayCreateLogIn(folder, ::geteuid())) {
+        errno = EACCES;
         return -1;
     }
     const mode_t mode = folder.st_mode & 0666;
     const int descriptor = ::openat(folderDescriptor, name, kAppend | O_CREAT | O_EXCL, mode);
-    if (descriptor >= 0) {
-        // The umask took bits away. Only this save created the file, so no one else's mode
-        // is changed. A file system without modes of its own (FAT, some network shares)
-        // refuses; the log works all the same, with the modes it gives.
-        static_cast<void>(::fchmod(descriptor, mode));
+    if (descriptor < 0) {
+        return -1;
     }
+    // A server may give the new file another owner than the one who made it (NFS maps root to
+    // nobody): what it made is then no log of the folder's either.
+    struct stat created {};
+    if (::fstat(descriptor, &created) != 0 || !IsLogOfFolder(created, folder)) {
+        ::close(descriptor);
+        errno = EACCES;
+        return -1;
+    }
+    // The umask took bits away. Only this save created the file, so no one else's mode is
+    // changed. A file system without modes of its own (FAT, some network shares) refuses; the
+    // log works all the same, with the modes it gives.
+    static_cast<void>(::fchmod(descriptor, mode));
     return descriptor;
 }
 
-// Opens the log name in folderDescriptor when it is a plain file. What stands there is
-// looked at before it is opened, so that a pipe or a device is never opened at all, and
+// Whether what stands in the log's place may be written into as the log.
+bool IsTheLog(const struct stat& file, const struct stat& folder) {
+    return IsPlainFile(file) && IsLogOfFolder(file, folder);
+}
+
+// Opens the log name in the folder when it is the log. What stands there is looked at before
+// it is opened, so that a pipe, a device or another user's file is never opened at all, and
 // again after, so that what was opened is what was looked at.
-int OpenPlainFileIn(int folderDescriptor, const char* name) {
+int OpenLogIn(int folderDescriptor, const struct stat& folder, const char* name) {
     struct stat before {};
     if (::fstatat(folderDescriptor, name, &before, AT_SYMLINK_NOFOLLOW) != 0) {
         return -1;
     }
-    if (!IsPlainFile(before)) {
+    if (!IsTheLog(before, folder)) {
         errno = EACCES;
         return -1;
     }
@@ -86,7 +103,7 @@ int OpenPlainFileIn(int folderDescriptor, const char* name) {
         return -1;
     }
     struct stat opened {};
-    if (::fstat(descriptor, &opened) != 0 || !IsPlainFile(opened) ||
+    if (::fstat(descriptor, &opened) != 0 || !IsTheLog(opened, folder) ||
         opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
         ::close(descriptor);
         errno = EACCES;
@@ -96,12 +113,18 @@ int OpenPlainFileIn(int folderDescriptor, const char* name) {
 }
 
 int OpenOrCreateIn(int folderDescriptor, const char* name, bool mayCreate) {
+    // The folder as it is now, through the descriptor: its owner and mode are those of the
+    // folder that the log is opened in, whatever is renamed meanwhile.
+    struct stat folder {};
+    if (::fstat(folderDescriptor, &folder) != 0) {
+        return -1;
+    }
     for (int round = 0; round < kOpenRounds; ++round) {
-        const int descriptor = OpenPlainFileIn(folderDescriptor, name);
+        const int descriptor = OpenLogIn(folderDescriptor, folder, name);
         if (descriptor >= 0 || errno != ENOENT || !mayCreate) {
             return descriptor;
         }
-        const int created = CreateIn(folderDescriptor, name);
+        const int created = CreateIn(folderDescriptor, folder, name);
         if (created >= 0 || errno != EEXIST) {
             return created;
         }

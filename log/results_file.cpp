@@ -22,22 +22,25 @@ constexpr auto kLongestWaitForTheLock = 1000ms;
 constexpr auto kFirstPauseForTheLock = 5ms;
 constexpr auto kLongestPauseForTheLock = 50ms;
 
-// Returns 0, or the errno of the write that failed. A write may take only part of the
-// bytes (a signal, a file size limit); the rest follows in the next one.
-int WriteAll(FileCalls& calls, int descriptor, std::string_view bytes) {
+// Returns 0, or the errno of the write that failed; written counts the bytes that reached
+// the file either way. A write may take only part of the bytes (a signal, a file size limit);
+// the rest follows in the next one.
+int WriteAll(FileCalls& calls, int descriptor, std::string_view bytes, std::size_t& written) {
+    written = 0;
     while (!bytes.empty()) {
-        const ssize_t written = calls.Write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
+        const ssize_t taken = calls.Write(descriptor, bytes.data(), bytes.size());
+        if (taken < 0 && errno == EINTR) {
             continue;
         }
-        if (written < 0) {
+        if (taken < 0) {
             return errno;
         }
-        if (written == 0) {
+        if (taken == 0) {
             // Nothing taken and no reason given: the device has no room for the rest.
             return ENOSPC;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        written += static_cast<std::size_t>(taken);
+        bytes.remove_prefix(static_cast<std::size_t>(taken));
     }
     return 0;
 }
@@ -51,16 +54,21 @@ int FlushToDisk(FileCalls& calls, int descriptor) {
     return flushed == 0 ? 0 : errno;
 }
 
-// Takes the pieces of a failed record out of the file again. The cut-back is flushed too:
-// in the page cache alone it would be lost in a power cut, and the file may come back at
-// its longer length with NUL bytes where the record was to go. A log that may only be
-// appended to refuses, as does a device; the reservation before writing makes a piece left
-// behind rare, and the next save starts on a new line after it. Either way the user is told
-// why the save failed.
-void CutBack(FileCalls& calls, int descriptor, off_t length) {
-    if (calls.Truncate(descriptor, length) == 0) {
-        static_cast<void>(FlushToDisk(calls, descriptor));
-    }
+// Takes the pieces of a failed record out of the file again, and returns whether the file
+// is known to be as long as before. The cut-back is flushed too: in the page cache alone it
+// would be lost in a power cut, and the file may come back at its longer length with NUL
+// bytes where the record was to go. A log that may only be appended to refuses (EPERM), as
+// may a device; the record, or a piece of it, then stays in the log. The checks before the
+// first byte make that rare, and the next save starts on a new line after a piece.
+bool CutBack(FileCalls& calls, int descriptor, off_t length) {
+    return calls.Truncate(descriptor, length) == 0 && FlushToDisk(calls, descriptor) == 0;
+}
+
+// Whether length more bytes after offset stay within the process's file size limit: a
+// write beyond it would put only the first part of the record into the file.
+bool FitsUnderTheSizeLimit(FileCalls& calls, off_t offset, std::size_t length) {
+    const off_t limit = calls.FileSizeLimit();
+    return offset <= limit && static_cast<std::size_t>(limit - offset) >= length;
 }
 
 // Returns 0, or the errno of the reservation that failed. A file system that cannot reserve
@@ -144,11 +152,11 @@ OnServer WhatTheServerHolds(FileCalls& calls, int descriptor, off_t at, std::str
 // Takes the lock, waiting a little while another copy, on this workstation or another,
 // holds it: a save takes milliseconds, so with many copies saving, a person practically
 // never sees the sharing error. Returns 0, or the errno of the last attempt.
-int LockWaitingBriefly(FileCalls& calls, int descriptor) {
+int LockWaitingBriefly(FileCalls& calls, int descriptor, bool onShare) {
     const auto giveUp = std::chrono::steady_clock::now() + kLongestWaitForTheLock;
     // Copies that met at one moment try again at different moments.
     auto pause = kFirstPauseForTheLock + std::chrono::milliseconds(::getpid() % 7);
-    while (calls.LockExclusive(descriptor) != 0) {
+    while (calls.LockExclusive(descriptor, onShare) != 0) {
         if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
             return errno;
         }
@@ -162,10 +170,11 @@ int LockWaitingBriefly(FileCalls& calls, int descriptor) {
 }
 
 // Locks the open file and appends the line. Returns 0, or the error code of the step that
-// failed, with the file as long as it was before wherever the file allows cutting back.
+// failed with the file as long as it was before, or the code of an unknown outcome where
+// bytes of the line may have stayed in the file.
 int AppendLocked(FileCalls& calls, int descriptor, std::string_view line, bool onShare) {
     const auto CodeOf = [onShare](int systemError) { return InOutErrorCode(systemError, onShare); };
-    if (const int refused = LockWaitingBriefly(calls, descriptor); refused != 0) {
+    if (const int refused = LockWaitingBriefly(calls, descriptor, onShare); refused != 0) {
         return LockErrorCode(refused, onShare);
     }
     const off_t lengthBefore = calls.Length(descriptor);
@@ -182,12 +191,16 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view line, bool o
     }
     std::string bytes = endsWithLineEnd ? std::string() : std::string("\r\n");
     bytes += line;
-    // A full disk or quota fails here, before a single byte is written.
+    // A file size limit, a full disk or a quota fails here, before a single byte is written.
+    if (!FitsUnderTheSizeLimit(calls, lengthBefore, bytes.size())) {
+        return CodeOf(EFBIG);
+    }
     failure = ReserveRoom(calls, descriptor, lengthBefore, bytes.size());
     if (failure != 0) {
         return CodeOf(failure);
     }
-    failure = WriteAll(calls, descriptor, bytes);
+    std::size_t written = 0;
+    failure = WriteAll(calls, descriptor, bytes, written);
     if (failure == 0) {
         failure = FlushToDisk(calls, descriptor);
     }
@@ -198,20 +211,28 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view line, bool o
         case OnServer::Piece:
             // The end before the save was checked with the server under the lock: cutting
             // back to it takes out this save's bytes and nobody else's.
-            CutBack(calls, descriptor, lengthBefore);
-            return io_code::kNetworkError;
+            static_cast<void>(CutBack(calls, descriptor, lengthBefore));
+            return io_code::kOutcomeUnknown;
         case OnServer::Unknown:
             // The record may be in the log or not; it is not reported saved, and the file is
             // left as it is.
-            return io_code::kNetworkError;
+            return io_code::kOutcomeUnknown;
         }
     }
     if (failure == 0) {
         return 0;
     }
+    if (written == 0) {
+        // The write that failed took nothing: the file is as it was.
+        return CodeOf(failure);
+    }
     // No piece of a record may stay behind. The lock keeps other copies from appending in
-    // the meantime.
-    CutBack(calls, descriptor, lengthBefore);
+    // the meantime. Where the file cannot be cut back, the record or a piece of it stays: the
+    // save did not fail as far as the log is concerned, and must not say it did, or the case
+    // would be saved again.
+    if (!CutBack(calls, descriptor, lengthBefore)) {
+        return io_code::kOutcomeUnknown;
+    }
     return CodeOf(failure);
 }
 
@@ -254,9 +275,11 @@ void AppendToResultsFile(const std::filesystem::path& file, std::string_view rec
         failure = AppendLocked(calls, descriptor, line, kind == FileSystemKind::NetworkShare);
     }
     // Closing also releases the lock. Linux releases the descriptor even when a signal
-    // interrupts the close, and the record was flushed before, so that is no failure.
+    // interrupts the close, and the record was flushed before, so that is no failure. Any
+    // other failure comes after the whole record went in: whatever it means, the record may
+    // be there.
     if (calls.Close(descriptor) != 0 && errno != EINTR && failure == 0) {
-        failure = InOutErrorCode(errno, kind != FileSystemKind::Local);
+        failure = io_code::kOutcomeUnknown;
     }
     if (failure != 0) {
         throw EInOutError(failure);

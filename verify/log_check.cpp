@@ -1,5 +1,7 @@
 #include "verify/log_check.h"
 
+#include "log/shared_folder.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -188,10 +190,27 @@ CheckLine FreeSpaceLine(const std::filesystem::path& folder) {
     return {Verdict::Pass, subject, amount};
 }
 
+// What must be done, as whom, before Save takes the log of another user than the folder's
+// owner in a folder that others may write into: that file out of the folder (kept, since it
+// may hold records), and the log made again by the folder's owner.
+std::string StrangersLogAdvice(const std::filesystem::path& log, const std::string& logOwner,
+                               const std::string& folderOwner, bool installed) {
+    if (installed) {
+        return "as root: mv " + log.string() + " /root/Results.txt." + logOwner +
+               " && dpkg-reconfigure kelvorin";
+    }
+    return "as " + folderOwner + ": mv " + log.string() + " " + log.string() + "." + logOwner +
+           " (" + folderOwner + "'s next save makes the log)";
+}
+
 CheckLine MayAppendLine(const std::filesystem::path& log, std::string_view groupName,
-                        int reachError) {
+                        int reachError, const std::string& refusedBySave) {
     const std::string subject = "results log for this user";
     const std::string user = UserName(geteuid());
+    if (!refusedBySave.empty()) {
+        return {Verdict::Fail, subject,
+                user + " may not append, so Save says \"File access denied.\": " + refusedBySave};
+    }
     if (reachError == 0 &&
         faccessat(AT_FDCWD, log.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0) {
         return {Verdict::Pass, subject, user + " may append (checked without writing)"};
@@ -262,6 +281,15 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
     struct stat facts {};
     const int reachError = lstat(log.c_str(), &facts) == 0 ? 0 : errno;
     const std::filesystem::path folder = log.parent_path();
+    struct stat folderFacts {};
+    const int folderError = stat(folder.c_str(), &folderFacts) == 0 ? 0 : errno;
+    // Save's rule for a folder that others may write into: only the folder's owner's file is
+    // the log there, and only the folder's owner makes it.
+    const bool othersWrite = folderError == 0 && OthersMayWriteIn(folderFacts);
+    const std::string folderOwner = folderError == 0 ? UserName(folderFacts.st_uid) : "";
+    const bool strangersLog = reachError == 0 && othersWrite && S_ISREG(facts.st_mode) &&
+                              !IsLogOfFolder(facts, folderFacts);
+    std::string refusedBySave;
     if (reachError == 0) {
         if (S_ISLNK(facts.st_mode)) {
             lines.push_back({Verdict::Fail, "results log file",
@@ -278,16 +306,30 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
                              log.string() + ": a regular file, one link, " +
                                  std::to_string(facts.st_size) + " bytes"});
         }
-        // As the package makes it: root's, and the group's to read and write, no one else's. A
-        // program that was not installed keeps whatever log its own user made.
-        const bool asInstalled = facts.st_uid == 0 && GroupName(facts.st_gid) == group &&
-                                 (facts.st_mode & 07777) == 0660;
-        lines.push_back(
-            {asInstalled || !installed ? Verdict::Pass : Verdict::Warn,
-             "results log owner and mode",
-             Ownership(facts) + (asInstalled || !installed ? ""
-                                                           : ": the package makes it root:" +
-                                                                 std::string(group) + " 0660")});
+        if (strangersLog) {
+            const std::string logOwner = UserName(facts.st_uid);
+            refusedBySave = "the log is " + logOwner +
+                            "'s, and in a folder that others may "
+                            "write into Save takes only a log of the folder's owner, " +
+                            folderOwner;
+            lines.push_back(
+                {Verdict::Fail, "results log owner and mode",
+                 Ownership(facts) + ": " + logOwner +
+                     "'s, not the folder owner's: Save refuses it, since anyone who may write "
+                     "into the folder could have made it and may rewrite it; " +
+                     StrangersLogAdvice(log, logOwner, folderOwner, installed)});
+        } else {
+            // As the package makes it: root's, and the group's to read and write, no one
+            // else's. A program that was not installed keeps whatever log its own user made.
+            const bool asInstalled = facts.st_uid == 0 && GroupName(facts.st_gid) == group &&
+                                     (facts.st_mode & 07777) == 0660;
+            lines.push_back({asInstalled || !installed ? Verdict::Pass : Verdict::Warn,
+                             "results log owner and mode",
+                             Ownership(facts) + (asInstalled || !installed
+                                                     ? ""
+                                                     : ": the package makes it root:" +
+                                                           std::string(group) + " 0660")});
+        }
         lines.push_back(AppendOnlyLine(log));
     } else if (reachError == ENOENT && !place.IsLink) {
         // A program that was not installed keeps a log of its own, made by the first save.
@@ -302,32 +344,47 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
              log.string() + " cannot be looked at by this user: " + Reason(reachError)});
     }
 
-    struct stat folderFacts {};
-    if (stat(folder.c_str(), &folderFacts) != 0) {
+    if (folderError != 0) {
         lines.push_back(
-            {Verdict::Fail, "results log folder", folder.string() + ": " + Reason(errno)});
+            {Verdict::Fail, "results log folder", folder.string() + ": " + Reason(folderError)});
     } else {
-        // A program that was not installed keeps its own log in its own folder.
+        // A program that was not installed keeps its own log in its own folder. The sticky bit
+        // keeps each member's file where it is: it guards the log only while the log is the
+        // folder owner's.
         const bool sticky = (folderFacts.st_mode & S_ISVTX) != 0;
-        lines.push_back({sticky || !installed ? Verdict::Pass : Verdict::Warn, "results log folder",
-                         folder.string() + ": " + Ownership(folderFacts) +
-                             (sticky      ? ", sticky: no one may remove or replace another's file"
-                              : installed ? ", not sticky: whoever may write in it may remove or "
-                                            "replace the log"
-                                          : "")});
+        std::string finding = folder.string() + ": " + Ownership(folderFacts);
+        Verdict verdict = Verdict::Pass;
+        if (strangersLog) {
+            verdict = Verdict::Warn;
+            finding += std::string(sticky ? ", sticky" : ", not sticky") +
+                       ", but the log in it is " + UserName(facts.st_uid) +
+                       "'s, who may rewrite it";
+        } else if (sticky) {
+            finding += ", sticky: no one may remove or replace another's file";
+        } else if (installed) {
+            verdict = Verdict::Warn;
+            finding += ", not sticky: whoever may write in it may remove or replace the log";
+        }
+        lines.push_back({verdict, "results log folder", finding});
         lines.push_back(FileSystemLine(folder));
         lines.push_back(FreeSpaceLine(folder));
     }
 
     if (reachError == ENOENT && !place.IsLink) {
-        const bool mayCreate = faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+        const bool ownersFolder = folderError == 0 && MayCreateLogIn(folderFacts, geteuid());
+        const bool mayCreate =
+            ownersFolder && faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+        const std::string why =
+            !ownersFolder && folderError == 0
+                ? "others may write into the folder, and there only its owner, " + folderOwner +
+                      ", makes the log"
+                : Reason(folderError != 0 ? folderError : errno);
         lines.push_back(
             {mayCreate ? Verdict::Pass : Verdict::Fail, "results log for this user",
-             UserName(geteuid()) + (mayCreate ? " may create it (checked without "
-                                                "writing)"
-                                              : " may not create it: " + Reason(errno))});
+             UserName(geteuid()) + (mayCreate ? " may create it (checked without writing)"
+                                              : " may not create it: " + why)});
     } else {
-        lines.push_back(MayAppendLine(log, group, reachError));
+        lines.push_back(MayAppendLine(log, group, reachError, refusedBySave));
     }
     return lines;
 }

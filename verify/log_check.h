@@ -28,10 +28,11 @@ LogPlace FindResultsLog(const std::filesystem::path& programFolder);
 std::string LogPlaceText(const LogPlace& place);
 
 // The facts of the log, one line each: the link; a regular file with one link; owner, group
-// and mode; the folder's mode and sticky bit; the append-only attribute; the file system;
-// free space; whether this user may append, with the way into the group named by group. An
-// installed program's Results.txt must be the link to the workstation's log; one that was
-// not installed keeps a log of its own beside it, which its first save makes.
+// and mode, and whether Save takes a log of that owner in that folder (in a folder that others
+// may write into, only the folder's owner's); the folder's mode and sticky bit; the append-only
+// attribute; the file system; free space; whether this user may append, with the way into the group
+// named by group. An installed program's Results.txt must be the link to the workstation's log; one
+// that was not installed keeps a log of its own beside it, which its first save makes.
 std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view group,
                                        bool installed);
 

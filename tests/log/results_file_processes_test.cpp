@@ -17,9 +17,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,14 +155,101 @@ TEST(TwoRunningCopiesTest, SaveWholeLinesOrReportTheLock) {
     EXPECT_EQ(linesBy['B'], savedBy['B']);
 }
 
+// How another program holds the log: with an open file description lock, as another copy
+// of this program does, or with flock, as an administrator's script (flock -x Results.txt)
+// or an older Kelvorin does. The two kinds never meet on a local disk.
+enum class OtherLock { OpenFileDescription, Flock };
+
+struct OtherLockCase {
+    const char* name;
+    OtherLock lock;
+};
+
+class AnotherProgramsLockTest : public testing::TestWithParam<OtherLockCase> {
+protected:
+    TemporaryFolder folder_;
+};
+
+// While another process holds the log, the save waits its second and reports the sharing
+// error, having written nothing; once the lock is given back, the save goes in.
+TEST_P(AnotherProgramsLockTest, KeepsTheSaveOut) {
+    const fs::path results = folder_ / "Results.txt";
+    folder_.Write("Results.txt", "earlier\r\n");
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const OtherLock kind = GetParam().lock;
+    auto holder = std::make_unique<ChildProcess>([&] {
+        ::close(ready[0]);
+        ::close(release[1]);
+        const int descriptor = ::open(results.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        const int locked = kind == OtherLock::Flock ? ::flock(descriptor, LOCK_EX | LOCK_NB)
+                                                    : ::fcntl(descriptor, F_OFD_SETLK, &whole);
+        static_cast<void>(::write(ready[1], locked == 0 ? "y" : "n", 1));
+        char byte = 0;
+        static_cast<void>(::read(release[0], &byte, 1)); // until the parent closes it
+        return std::string();
+    });
+    ::close(ready[1]);
+    ::close(release[0]);
+    char locked = 0;
+    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(locked, 'y');
+
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results, "record"); }), "32 I/O error 32");
+    EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\n");
+    ::close(release[1]);
+    holder->Report();
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results, "record"); }), "saved");
+    EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\nrecord\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, AnotherProgramsLockTest,
+                         testing::Values(OtherLockCase{"OpenFileDescriptionLock",
+                                                       OtherLock::OpenFileDescription},
+                                         OtherLockCase{"Flock", OtherLock::Flock}),
+                         CaseName());
+
+// How a file that the save cannot cut back is had: for real, with the append-only attribute
+// (root, on a file system that keeps it), or through calls that refuse the cut-back as such a
+// file does.
+enum class CutBack { Allowed, RefusedAsAppendOnly, AppendOnlyFile };
+
+// Calls that meet a file which refuses to be cut back.
+class AppendOnlyCalls : public FileCalls {
+public:
+    int Truncate(int, off_t) override {
+        errno = EPERM;
+        return -1;
+    }
+};
+
+bool SetAppendOnly(const fs::path& file, bool on) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool set = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+    set = set && ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(descriptor);
+    return set;
+}
+
 struct SizeLimitCase {
     const char* name;
     std::size_t lengthBefore;
     std::string outcome;
+    CutBack cutBack = CutBack::Allowed;
 };
 
 class FileSizeLimitTest : public testing::TestWithParam<SizeLimitCase> {
 protected:
+    ~FileSizeLimitTest() override { SetAppendOnly(folder_ / "Results.txt", false); }
+
     TemporaryFolder folder_;
 };
 
@@ -167,12 +258,16 @@ const std::string kRecordOf99(99, 'r');
 
 // A process may write no file beyond its size limit (ulimit -f). The system then sends it
 // SIGXFSZ, whose default action ends the program on the spot with half a record in the file.
-// The save fails instead and leaves the file as it was.
+// The save fails instead and leaves the file as it was: the limit is checked before the first
+// byte, so that not even a file that cannot be cut back keeps a piece.
 TEST_P(FileSizeLimitTest, SaveBeyondTheLimitFailsAndLeavesTheFileAsItWas) {
     const SizeLimitCase& c = GetParam();
     // Whole lines, so that the record needs no line end before it.
     const std::string earlier = std::string(c.lengthBefore - 2, 'e') + "\r\n";
     folder_.Write("Results.txt", earlier);
+    if (c.cutBack == CutBack::AppendOnlyFile && !SetAppendOnly(folder_ / "Results.txt", true)) {
+        GTEST_SKIP() << "the file system or the user cannot make a file append-only";
+    }
 
     ChildProcess child([&] {
         // The signal's default action, whatever this test process had made of it before.
@@ -183,7 +278,11 @@ TEST_P(FileSizeLimitTest, SaveBeyondTheLimitFailsAndLeavesTheFileAsItWas) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return std::string("cannot set the file size limit");
         }
-        return SaveOutcome([&] { AppendToResultsFile(folder_ / "Results.txt", kRecordOf99); });
+        AppendOnlyCalls appendOnly;
+        FileCalls& calls =
+            c.cutBack == CutBack::RefusedAsAppendOnly ? appendOnly : SystemFileCalls();
+        return SaveOutcome(
+            [&] { AppendToResultsFile(folder_ / "Results.txt", kRecordOf99, calls); });
     });
     EXPECT_EQ(child.Report(), c.outcome);
     const std::string bytes = folder_.Read("Results.txt");
@@ -200,7 +299,15 @@ INSTANTIATE_TEST_SUITE_P(
         SizeLimitCase{"LineFeedBeyondTheLimit", kSizeLimit - 100, "223 I/O error 223"},
         SizeLimitCase{"MostOfTheRecordBeyondTheLimit", 1002, "223 I/O error 223"},
         SizeLimitCase{"FileAtTheLimit", kSizeLimit, "223 I/O error 223"},
-        SizeLimitCase{"FileBeyondTheLimit", 2 * kSizeLimit, "223 I/O error 223"}),
+        SizeLimitCase{"FileBeyondTheLimit", 2 * kSizeLimit, "223 I/O error 223"},
+        SizeLimitCase{"LineFeedBeyondTheLimitNoCutBack", kSizeLimit - 100, "223 I/O error 223",
+                      CutBack::RefusedAsAppendOnly},
+        SizeLimitCase{"MostOfTheRecordBeyondTheLimitNoCutBack", 1002, "223 I/O error 223",
+                      CutBack::RefusedAsAppendOnly},
+        SizeLimitCase{"LineEndsAtTheLimitOfAnAppendOnlyFile", kSizeLimit - 101, "saved",
+                      CutBack::AppendOnlyFile},
+        SizeLimitCase{"MostOfTheRecordBeyondTheLimitOfAnAppendOnlyFile", 1002, "223 I/O error 223",
+                      CutBack::AppendOnlyFile}),
     CaseName());
 
 // A pipe in place of the file: one that nobody reads, or one whose reader has stopped reading

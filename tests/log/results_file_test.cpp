@@ -319,8 +319,8 @@ public:
     int OpenForAppend(const fs::path& file) override {
         return FailsNow(Step::Open) ? Fail() : FileCalls::OpenForAppend(file);
     }
-    int LockExclusive(int descriptor) override {
-        return FailsNow(Step::Lock) ? Fail() : FileCalls::LockExclusive(descriptor);
+    int LockExclusive(int descriptor, bool onShare) override {
+        return FailsNow(Step::Lock) ? Fail() : FileCalls::LockExclusive(descriptor, onShare);
     }
     ssize_t ReadAt(int descriptor, char* bytes, std::size_t count, off_t offset) override {
         return FailsNow(Step::Read) ? Fail() : FileCalls::ReadAt(descriptor, bytes, count, offset);
@@ -342,7 +342,8 @@ public:
     }
     int Truncate(int descriptor, off_t length) override {
         if (cutBackRefused_) {
-            errno = EINVAL;
+            // As an append-only file refuses it.
+            errno = EPERM;
             return -1;
         }
         return FileCalls::Truncate(descriptor, length);
@@ -434,11 +435,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A signal during the write: the rest of the record follows.
         FailureCase{"WriteInterruptedMidRecord", Step::Write, EINTR, 40, false, "saved", true},
         FailureCase{"FlushDiskFull", Step::Flush, ENOSPC, 0, false, "101 Disk full", false},
-        // The cut-back failing too changes nothing in what the user is told.
-        FailureCase{"FlushFailsAndCutBackRefused", Step::Flush, EDQUOT, 0, true, "101 Disk full",
+        // The record stays where the file cannot be cut back: the save cannot say that it did
+        // not happen, only that its outcome is unknown.
+        FailureCase{"FlushFailsAndCutBackRefused", Step::Flush, EDQUOT, 0, true, "59 I/O error 59",
                     true},
+        // Nothing was written, so there is nothing to cut back.
+        FailureCase{"WriteFailsAtOnceAndCutBackRefused", Step::Write, EIO, 0, true,
+                    "29 I/O error 29", false},
         // The record is already whole in the file when closing reports a failure.
-        FailureCase{"CloseQuotaExceeded", Step::Close, EDQUOT, 0, false, "101 Disk full", true},
+        FailureCase{"CloseQuotaExceeded", Step::Close, EDQUOT, 0, false, "59 I/O error 59", true},
         // A signal while opening or flushing: the call is made again. One while closing: the
         // descriptor is released all the same and the record was flushed before.
         FailureCase{"OpenInterrupted", Step::Open, EINTR, 0, false, "saved", true},
@@ -596,8 +601,8 @@ public:
     int OpenForAppend(const fs::path& file) override {
         return Record("Open", FailingCalls::OpenForAppend(file));
     }
-    int LockExclusive(int descriptor) override {
-        return Record("Lock", FailingCalls::LockExclusive(descriptor));
+    int LockExclusive(int descriptor, bool onShare) override {
+        return Record("Lock", FailingCalls::LockExclusive(descriptor, onShare));
     }
     off_t Length(int descriptor) override {
         return Record("Length", FailingCalls::Length(descriptor));
@@ -639,6 +644,7 @@ struct OrderCase {
     std::size_t bytesBeforeFailure;
     bool cutBackRefused;
     std::string calls;
+    std::string outcome = "101 Disk full";
 };
 
 class CallOrderTest : public AppendToResultsFileTest,
@@ -652,27 +658,28 @@ TEST_P(CallOrderTest, CutBackIsFlushedBeforeTheFailureIsReported) {
     folder_.Write("Results.txt", "earlier\r\n");
     RecordingCalls calls(c.step, ENOSPC, c.bytesBeforeFailure, c.cutBackRefused);
     const std::string outcome = SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); });
-    EXPECT_EQ(outcome, "101 Disk full");
+    EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(calls.Log(), c.calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, CallOrderTest,
     testing::Values(
+        // The write took nothing, so there is nothing to cut back.
         OrderCase{"WriteFailsAtOnce", Step::Write, 0, false,
-                  "Open Lock Length Read Reserve Write! Truncate Flush Close"},
+                  "Open Lock Length Read Reserve Write! Close"},
         OrderCase{"WriteFailsMidRecord", Step::Write, 40, false,
                   "Open Lock Length Read Reserve Write Write! Truncate Flush Close"},
         OrderCase{"FlushFails", Step::Flush, 0, false,
                   "Open Lock Length Read Reserve Write Flush! Truncate Flush Close"},
         // Nothing was written, so there is nothing to cut back.
         OrderCase{"ReserveFails", Step::Reserve, 0, false, "Open Lock Length Read Reserve! Close"},
-        // Nothing was cut back, so there is nothing to flush.
-        OrderCase{"CutBackRefused", Step::Write, 0, true,
-                  "Open Lock Length Read Reserve Write! Truncate! Close"},
+        // Nothing was cut back, so there is nothing to flush; the piece stays.
+        OrderCase{"CutBackRefused", Step::Write, 40, true,
+                  "Open Lock Length Read Reserve Write Write! Truncate! Close", "59 I/O error 59"},
         // The record was whole and flushed before the close failed: nothing is cut back.
         OrderCase{"CloseFails", Step::Close, 0, false,
-                  "Open Lock Length Read Reserve Write Flush Close!"}),
+                  "Open Lock Length Read Reserve Write Flush Close!", "59 I/O error 59"}),
     CaseName());
 
 // A log that may only be appended to, as the package makes the workstation's log where the
@@ -704,15 +711,72 @@ TEST_F(AppendOnlyLogTest, SavesIntoIt) {
 }
 
 // A write that fails after room was reserved (a failing device) leaves a piece that cannot
-// be cut back; the next save starts on a new line after it rather than continuing it.
+// be cut back: the save says that its outcome is unknown, and the next save starts on a new
+// line after the piece rather than continuing it.
 TEST_F(AppendOnlyLogTest, PieceOfAFailedWriteIsNotContinued) {
     FailingCalls calls(Step::Write, EIO, 40, false);
     EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); }),
-              "29 I/O error 29");
+              "59 I/O error 59");
     EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\n" + kRecord.substr(0, 40));
 
     EXPECT_EQ(Save(), "saved");
     EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\n" + kRecord.substr(0, 40) + "\r\n" + kLine);
+}
+
+struct AppendOnlyFailure {
+    const char* name;
+    Step step;
+    int error;
+    std::size_t bytesBeforeFailure;
+    std::string outcome;
+    // What the log holds after "earlier\r\n".
+    std::string left;
+};
+
+class AppendOnlyFailureTest : public AppendOnlyLogTest,
+                              public testing::WithParamInterface<AppendOnlyFailure> {};
+
+// The system refuses to cut an append-only log back. A save that says it failed leaves
+// nothing in it; one whose bytes are there when a later step fails says that its outcome is
+// unknown, never that it did not happen, or the user saves the case a second time.
+TEST_P(AppendOnlyFailureTest, FailedSaveLeftNothingOrSaysItsOutcomeIsUnknown) {
+    const AppendOnlyFailure& c = GetParam();
+    FailingCalls calls(c.step, c.error, c.bytesBeforeFailure, false);
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); }), c.outcome);
+    EXPECT_EQ(folder_.Read("Results.txt"), "earlier\r\n" + c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AppendOnlyFailureTest,
+    testing::Values(
+        AppendOnlyFailure{"ReserveDiskFull", Step::Reserve, ENOSPC, 0, "101 Disk full", ""},
+        AppendOnlyFailure{"WriteTakesNothing", Step::Write, EIO, 0, "29 I/O error 29", ""},
+        AppendOnlyFailure{"WriteTooLargeMidRecord", Step::Write, EFBIG, 40, "59 I/O error 59",
+                          kRecord.substr(0, 40)},
+        AppendOnlyFailure{"WriteDiskFullMidRecord", Step::Write, ENOSPC, 40, "59 I/O error 59",
+                          kRecord.substr(0, 40)},
+        // A device that fails its flush: the whole record is in the log.
+        AppendOnlyFailure{"FlushDeviceFault", Step::Flush, EIO, 0, "59 I/O error 59", kLine},
+        AppendOnlyFailure{"FlushQuotaExceeded", Step::Flush, EDQUOT, 0, "59 I/O error 59", kLine}),
+    CaseName());
+
+// A cut-back that the file took but the device did not flush may be undone by a power cut:
+// the save cannot know what the log will hold.
+class FlushFailsAlways : public FailingCalls {
+public:
+    FlushFailsAlways()
+        : FailingCalls(Step::Open, EINTR, 0, false) {}
+    int Flush(int) override {
+        errno = EIO;
+        return -1;
+    }
+};
+
+TEST_F(AppendToResultsFileTest, CutBackThatCannotBeFlushedIsAnUnknownOutcome) {
+    folder_.Write("Results.txt", "earlier\r\n");
+    FlushFailsAlways calls;
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); }),
+              "59 I/O error 59");
 }
 
 } // namespace

@@ -313,16 +313,23 @@ struct LockCase {
     std::string name;
     std::string protocol;
     LockKind kind;
+    // The lock is held through the mount the save goes through: another program on the same
+    // workstation. The save itself holds an open file description lock and a flock, which
+    // NFS turns into one lock at the server and SMB into byte-range locks: they must not
+    // keep each other out, nor let the other program in.
+    bool sameMount = false;
 };
 
 class HeldLockTest : public testing::TestWithParam<LockCase> {};
 
-// Another workstation locks the whole file through the other mount: the save is refused as
-// the sharing error and writes nothing; once the lock is gone the next save goes in.
+// Another workstation (or another program on this one) locks the whole file: the save is
+// refused as the sharing error and writes nothing; once the lock is gone the next save goes
+// in.
 TEST_P(HeldLockTest, SaveRefusedWhileAnotherMountHoldsTheLock) {
     const LockCase& c = GetParam();
     REQUIRE_MOUNT(a, c.protocol + "_A");
-    REQUIRE_MOUNT(b, c.protocol + "_B");
+    REQUIRE_MOUNT(other, c.protocol + "_B");
+    const fs::path b = c.sameMount ? *a : *other;
     const std::string name = "held-" + c.name + ".txt";
     const std::string before = Record(90, 1) + "\r\n";
     WriteFile(*a / name, before);
@@ -363,15 +370,15 @@ TEST_P(HeldLockTest, SaveRefusedWhileAnotherMountHoldsTheLock) {
     }
 
     const Clock::time_point start = Clock::now();
-    const int code = SaveCode(*b / name, Record(91, 1));
+    const int code = SaveCode(b / name, Record(91, 1));
     const double seconds = SecondsSince(start);
     ::close(release[1]);
     const std::string taken = holder->Report();
     // Read once the lock is gone: an SMB server refuses to read a range locked by another.
-    const std::string after = ReadFile(*b / name);
-    std::printf("[netshare] held lock %s: holder %s; save through the other mount: code %d "
+    const std::string after = ReadFile(b / name);
+    std::printf("[netshare] held lock %s: holder %s; save through the %s mount: code %d "
                 "after %.2f s, %s\n",
-                c.name.c_str(), taken.c_str(), code, seconds,
+                c.name.c_str(), taken.c_str(), c.sameMount ? "same" : "other", code, seconds,
                 after == before ? "file unchanged" : "file changed");
     std::fflush(stdout);
     ASSERT_EQ(taken, "locked");
@@ -380,7 +387,7 @@ TEST_P(HeldLockTest, SaveRefusedWhileAnotherMountHoldsTheLock) {
     // A save waits a little for another workstation, never long.
     EXPECT_LT(seconds, 5.0);
 
-    EXPECT_EQ(SaveCode(*b / name, Record(91, 2)), 0) << "after the lock was released";
+    EXPECT_EQ(SaveCode(b / name, Record(91, 2)), 0) << "after the lock was released";
     EXPECT_EQ(ReadFile(*a / name), before + Record(91, 2) + "\r\n");
 }
 
@@ -390,6 +397,10 @@ std::vector<LockCase> LockCases() {
         cases.push_back(
             {std::string(protocol) + "_ofd_lock", protocol, LockKind::OpenFileDescription});
         cases.push_back({std::string(protocol) + "_flock", protocol, LockKind::Flock});
+        cases.push_back({std::string(protocol) + "_ofd_lock_same_mount", protocol,
+                         LockKind::OpenFileDescription, true});
+        cases.push_back(
+            {std::string(protocol) + "_flock_same_mount", protocol, LockKind::Flock, true});
     }
     return cases;
 }

@@ -8,8 +8,8 @@
 # land in the one shared log, while both programs run; the outsider is told «File access
 # denied.» and nothing is written. A member then attacks the shared log as a member can:
 # emptying, renaming or deleting it, and, where the log is missing, planting a link or a
-# hard link in its place for a colleague's or root's save; every attack fails, and saves
-# write nowhere but into the log. A reinstall mends an older installation's folder and log.
+# hard link or a log of his own in its place for a colleague's or root's save; every attack
+# fails, saves write nowhere but into the log, and --verify and the installation say so. A reinstall mends an older installation's folder and log.
 # Purging the package keeps the log. The users, the group
 # and the log are removed at the end, so the machine is left as it was.
 #
@@ -437,6 +437,23 @@ as_attacker "rm -f '$log' && echo 'the member' >notes.txt && ln notes.txt '$log'
 [ "$(save_refused "$colleague" hardlink)" = "$denied" ] || fail "the save into a hard link was not refused"
 [ "$(runuser -u "$attacker" -- cat "$(home_of "$attacker")/notes.txt")" = "the member" ] ||
     fail "the colleague's save wrote into the member's file"
+
+echo "Root and a colleague save into a member's own log"
+as_attacker "rm -f '$log' && : >'$log' && chmod 660 '$log'" || fail "the member could not make a log of his own"
+for saver in "$colleague" root; do
+    [ "$(save_refused "$saver" "own-log-$saver")" = "$denied" ] ||
+        fail "$saver's save into the member's own log was not refused"
+done
+[ ! -s "$log" ] || fail "a save went into the member's own log"
+verify_as "$colleague"
+[ "$verify_status" -eq 1 ] || { cat "$run/verify-$colleague.txt"; fail "--verify exits $verify_status on a log that Save refuses"; }
+verify_says "$colleague" "^FAIL  results log owner and mode: $attacker:$group 0660: $attacker's, not the folder owner's: Save refuses it, .*; as root: mv $log /root/Results.txt.$attacker && dpkg-reconfigure kelvorin$"
+verify_says "$colleague" "^FAIL  results log for this user: $colleague may not append, so Save says \"File access denied.\": the log is $attacker's"
+! grep -q 'no one may remove or replace' "$run/verify-$colleague.txt" ||
+    { cat "$run/verify-$colleague.txt"; fail "--verify calls the folder safe while its log is a member's"; }
+dpkg-reconfigure kelvorin >"$run/reconfigure-own-log.log" 2>&1 || { cat "$run/reconfigure-own-log.log"; fail "dpkg-reconfigure failed"; }
+grep -qF "$log is $attacker's, not the folder owner's (root); Kelvorin saves nothing into it." "$run/reconfigure-own-log.log" ||
+    { cat "$run/reconfigure-own-log.log"; fail "the installation did not say that saves into the member's log fail"; }
 
 echo "The administrator makes the log again"
 as_attacker "rm -f '$log'" || fail "the member could not remove his own file"

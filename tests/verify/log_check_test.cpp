@@ -177,6 +177,68 @@ TEST(CheckResultsLog, TellsAnOutsiderToJoinTheGroupWithoutWriting) {
     EXPECT_EQ(installed.folder.Read("log/Results.txt"), "");
 }
 
+// A member made Results.txt herself while the log was away: Save refuses it, and the check
+// says so, whose it is and how to mend it, rather than calling the folder safe.
+TEST(CheckResultsLog, FailsAMembersOwnLogInTheSharedFolder) {
+    if (getuid() != 0) {
+        GTEST_SKIP() << "needs root to give the log another owner than its folder's";
+    }
+    Installation installed;
+    ASSERT_EQ(chown(installed.log.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+    const std::vector<CheckLine> lines =
+        CheckResultsLog(FindResultsLog(installed.program), OwnGroup(), true);
+    const auto says = [&](std::string_view subject, Verdict verdict, const std::string& holds) {
+        const CheckLine* line = Line(lines, subject);
+        ASSERT_NE(line, nullptr) << testing::PrintToString(Texts(lines));
+        EXPECT_EQ(line->Result, verdict) << line->Finding;
+        EXPECT_NE(line->Finding.find(holds), std::string::npos) << line->Finding;
+    };
+    says("results log owner and mode", Verdict::Fail,
+         "nobody's, not the folder owner's: Save refuses it");
+    says("results log owner and mode", Verdict::Fail,
+         "as root: mv " + installed.log.string() +
+             " /root/Results.txt.nobody && dpkg-reconfigure kelvorin");
+    says("results log folder", Verdict::Warn, " 3770, sticky, but the log in it is nobody's");
+    says("results log for this user", Verdict::Fail,
+         "Save says \"File access denied.\": the log is nobody's");
+    EXPECT_EQ(Line(lines, "results log folder")->Finding.find("no one may remove"),
+              std::string::npos);
+}
+
+// A program that was not installed, with its log in a folder that everyone may write into:
+// only the folder's owner makes the log there, and only a log of that owner's is used.
+TEST(CheckResultsLog, SaysWhoMayMakeTheLogInAFolderOthersWriteInto) {
+    if (getuid() != 0) {
+        GTEST_SKIP() << "needs root to check as another user";
+    }
+    TemporaryFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 01777), 0);
+    const LogPlace place = FindResultsLog(folder.Path());
+    ChildProcess other(
+        [&] {
+            const std::vector<CheckLine> lines = CheckResultsLog(place, OwnGroup(), false);
+            const CheckLine* line = Line(lines, "results log for this user");
+            return line == nullptr ? std::string("no line")
+                                   : std::string(VerdictWord(line->Result)) + " " + line->Finding;
+        },
+        ChildProcess::User::Unprivileged);
+    EXPECT_EQ(other.Report(), "FAIL nobody may not create it: others may write into the "
+                              "folder, and there only its owner, root, makes the log");
+    const std::vector<CheckLine> asOwner = CheckResultsLog(place, OwnGroup(), false);
+    EXPECT_EQ(Line(asOwner, "results log for this user")->Result, Verdict::Pass);
+
+    folder.Write("Results.txt", "");
+    ASSERT_EQ(chown((folder / "Results.txt").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+    const std::vector<CheckLine> strangers = CheckResultsLog(place, OwnGroup(), false);
+    const CheckLine* owner = Line(strangers, "results log owner and mode");
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->Result, Verdict::Fail);
+    EXPECT_TRUE(owner->Finding.ends_with("as root: mv " + (folder / "Results.txt").string() + " " +
+                                         (folder / "Results.txt").string() +
+                                         ".nobody (root's next save makes the log)"))
+        << owner->Finding;
+}
+
 TEST(CheckResultsLog, ReadsTheAppendOnlyAttribute) {
     Installation installed;
     const int fd = open(installed.log.c_str(), O_RDONLY);
