@@ -1,4 +1,4 @@
-#include "log/control_characters.h"
+#include "base/control_characters.h"
 
 #include "tests/support/named_case.h"
 
