@@ -1,6 +1,6 @@
 #include "log/results_record.h"
 
-#include "log/control_characters.h"
+#include "base/control_characters.h"
 #include "log/date_text.h"
 #include "log/name_field.h"
 

@@ -12,6 +12,10 @@ namespace {
 void ShowErrorBox(const std::string& caption, const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
                     QString::fromStdString(text), QMessageBox::Ok);
+    // A message may carry words from outside (a print server's reason, a printer's or a
+    // file's name): markup in them shows as the characters it is, never as a heading or a
+    // link.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

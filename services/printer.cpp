@@ -1,6 +1,7 @@
 #include "services/printer.h"
 
 #include "base/errors.h"
+#include "base/outside_words.h"
 #include "services/application.h"
 #include "services/printing_module_loader.h"
 
@@ -35,12 +36,15 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 std::string Unreachable(const std::string& printer) {
-    return printer.empty() ? "The print server cannot be reached"
-                           : "The print server for printer " + printer + " cannot be reached";
+    return printer.empty()
+               ? "The print server cannot be reached"
+               : "The print server for printer " + OutsideWords(printer) + " cannot be reached";
 }
 
-// What the user reads when the page did not reach the printer.
-std::string FailureMessage(const JobOutcome& outcome, const std::string& printer) {
+// What the user reads when the page did not reach the printer. The printer's name and the
+// server's words come from the print server.
+std::string FailureMessage(const JobOutcome& outcome, const std::string& printerName) {
+    const std::string printer = OutsideWords(printerName);
     switch (outcome.end) {
     case JobEnd::Printed:
     case JobEnd::Queued:
@@ -70,7 +74,8 @@ std::string FailureMessage(const JobOutcome& outcome, const std::string& printer
     case JobEnd::Refused:
         // Only here is the server's own text the best explanation there is.
         return "Printer " + printer + " refused the print job" +
-               (outcome.serverText.empty() ? std::string() : ": " + outcome.serverText);
+               (outcome.serverText.empty() ? std::string()
+                                           : ": " + OutsideWords(outcome.serverText));
     }
     return {};
 }
@@ -344,8 +349,9 @@ private:
             }
             if (!job->toldNotPrinted && Clock::now() - job->handedOver >= times_.notPrintedAfter) {
                 job->toldNotPrinted = true;
-                Tell("Printer " + printer + " has not printed the page yet" +
-                     (look.waitingReason.empty() ? std::string() : ": " + look.waitingReason));
+                Tell("Printer " + OutsideWords(printer) + " has not printed the page yet" +
+                     (look.waitingReason.empty() ? std::string()
+                                                 : ": " + OutsideWords(look.waitingReason)));
             }
             ++job;
         }

@@ -1,6 +1,7 @@
 #include "services/printing_module_loader.h"
 
 #include "base/errors.h"
+#include "base/outside_words.h"
 #include "services/printing_module.h"
 
 #include <QByteArray>
@@ -21,9 +22,10 @@ namespace kelvorin {
 
 namespace {
 
+// The dynamic loader's reason, which names files and the libraries they ask for.
 std::string LoaderError() {
     const char* text = dlerror();
-    return text != nullptr ? text : "unknown error";
+    return text != nullptr ? OutsideWords(text) : "unknown error";
 }
 
 class File {
@@ -46,20 +48,21 @@ private:
     int fd_;
 };
 
-// Why the open module file is not the one this program was built with; nothing when it
-// is. Its size first, so that a file cut short or swollen is not read at all.
-std::optional<std::string> Mismatch(int fd, const std::string& path,
+// Why the open module file is not the one this program was built with, named shownPath in
+// the reason; nothing when it is. Its size first, so that a file cut short or
+// swollen is not read at all.
+std::optional<std::string> Mismatch(int fd, const std::string& shownPath,
                                     const PrintingModuleRecord& expected) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
-        return path + " cannot be read: " + std::strerror(errno);
+        return shownPath + " cannot be read: " + std::strerror(errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        return path + " is not a file";
+        return shownPath + " is not a file";
     }
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (size != expected.size) {
-        return path + " is damaged: " + std::to_string(size) + " bytes instead of " +
+        return shownPath + " is damaged: " + std::to_string(size) + " bytes instead of " +
                std::to_string(expected.size);
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -71,7 +74,7 @@ std::optional<std::string> Mismatch(int fd, const std::string& path,
             continue;
         }
         if (got < 0) {
-            return path + " cannot be read: " + std::strerror(errno);
+            return shownPath + " cannot be read: " + std::strerror(errno);
         }
         if (got == 0) {
             break;
@@ -80,7 +83,7 @@ std::optional<std::string> Mismatch(int fd, const std::string& path,
         read += static_cast<std::uint64_t>(got);
     }
     if (read != size || hash.result().toHex() != QByteArray(expected.sha256)) {
-        return path + " is not the printing module built with this program";
+        return shownPath + " is not the printing module built with this program";
     }
     return std::nullopt;
 }
@@ -117,13 +120,15 @@ struct Loaded {
 };
 
 Loaded Load(const std::string& path, const PrintingModuleRecord& expected) {
+    // The program's folder is named by whoever installed or copied it.
+    const std::string shown = OutsideWords(path);
     const File file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Fd() < 0) {
         const int error = errno;
         return {nullptr,
-                error == ENOENT ? path + " is missing" : path + ": " + std::strerror(error)};
+                error == ENOENT ? shown + " is missing" : shown + ": " + std::strerror(error)};
     }
-    if (std::optional<std::string> mismatch = Mismatch(file.Fd(), path, expected)) {
+    if (std::optional<std::string> mismatch = Mismatch(file.Fd(), shown, expected)) {
         return {nullptr, std::move(*mismatch)};
     }
     // The file just checked, through its open descriptor: not whatever may have taken
@@ -131,18 +136,18 @@ Loaded Load(const std::string& path, const PrintingModuleRecord& expected) {
     // and Qt's PDF writer keep state until the program ends.
     const std::optional<File> checked = UnusedName(file.Fd());
     if (!checked) {
-        return {nullptr, path + " cannot be loaded: no descriptor left"};
+        return {nullptr, shown + " cannot be loaded: no descriptor left"};
     }
     void* module = dlopen(FdName(checked->Fd()).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-        return {nullptr, path + ": " + LoaderError()};
+        return {nullptr, shown + ": " + LoaderError()};
     }
     dlerror();
     void* entry = dlsym(module, kMakePrinterBackendEntry);
     if (entry == nullptr) {
         // Not the program's module: nothing of it is used, so it need not stay loaded.
         Loaded refused{nullptr,
-                       path + " has no entry " + kMakePrinterBackendEntry + ": " + LoaderError()};
+                       shown + " has no entry " + kMakePrinterBackendEntry + ": " + LoaderError()};
         dlclose(module);
         return refused;
     }

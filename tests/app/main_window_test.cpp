@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -68,6 +69,31 @@ std::vector<QRgb> EdgePixels(const QImage& picture, const QRect& rect) {
         }
     }
     return pixels;
+}
+
+// The characters of a line of text from left to right as Qt's bidirectional layout puts
+// them on the screen, in a left-to-right paragraph as a text editor shows a log's line;
+// characters that take no room (format characters) are left out.
+QString VisualOrder(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    QString shown;
+    int previous = -1;
+    for (qreal x = 0.25; x < line.naturalTextWidth(); x += 0.5) {
+        const int at = line.xToCursor(x, QTextLine::CursorOnCharacter);
+        if (at != previous && at >= 0 && at < text.size()) {
+            shown += text[at];
+            previous = at;
+        }
+    }
+    return shown;
 }
 
 RegionalSettings CommaSettings() {
@@ -1028,6 +1054,31 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].startsWith("31.12.2025  "));
         QVERIFY(lines[1].startsWith("01.01.2026  "));
+        file.remove();
+    }
+
+    // A name pasted from another program may carry Unicode's bidirectional format
+    // characters; the name field cuts this one between its override and the closing mark.
+    // Every viewer that applies the bidirectional algorithm would then show the rest of the
+    // line backwards ("05,22 :LOI"). Laid out by Qt's own bidirectional layout, the saved
+    // line still shows its values as they were saved, in their order.
+    void savedLineShowsItsValuesInOrderWhateverThePastedName() {
+        const QString results = ResultsPath();
+        QFile::remove(results);
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("Jane Doe \u202ERoe (pasted from EMR)\u202C"));
+        QTest::keyClick(window_->Edit1, Qt::Key_V, Qt::ControlModifier);
+        ClickCalc();
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        window_->WaitForSave();
+
+        QVERIFY(errors_.empty());
+        QFile file(results);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString line = QString::fromUtf8(file.readAll()).chopped(2);
+        const QString shown = VisualOrder(line, window_->Memo1->font());
+        QVERIFY2(shown.contains("A=118,20") && shown.contains("IOL: 22,50"), qPrintable(shown));
+        QVERIFY(shown.indexOf("A=118,20") < shown.indexOf("IOL: 22,50"));
         file.remove();
     }
 

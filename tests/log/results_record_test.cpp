@@ -85,6 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Ivanov\u2028Petrovich-Sidorov-Kuznetsov", "OD", "43,00", "43,00", "23,00",
                     "118,20", ""},
                    "Ivanov Petrovich-Sidorov-  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: "},
+        // A name pasted from a records system, with an override the name field cuts off
+        // before its closing mark: each direction mark is one character there and one blank
+        // here, so the field keeps its 25 characters and nothing reverses what follows.
+        RecordCase{"OverrideInAPastedNameBecomesABlank",
+                   {"Jane Doe \u202eRoe (pasted from EMR)\u202c", "OD", "43,00", "43,00", "23,00",
+                    "118,20", "22,50  -0,40"},
+                   "Jane Doe  Roe (pasted fro  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  "
+                   "IOL: 22,50  -0,40"},
+        RecordCase{"IsolatesAndMarksInTheNameBecomeBlanks",
+                   {"\u2067\u0645\u200f\u2069 Ivanov\u200e", "OD", "43,00", "43,00", "23,00",
+                    "118,20", ""},
+                   " \u0645   Ivanov " + std::string(13, ' ') +
+                       "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: "},
+        RecordCase{"OverrideInTheRowBecomesABlank",
+                   {"Ivanov", "OD", "43,00", "43,00", "23,00", "118,20", "\u202e22,50  -0,40"},
+                   kIvanov + "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL:  22,50  -0,40"},
         RecordCase{"TabInTheRowBecomesABlank",
                    {"Ivanov", "OD", "43,00", "43,00", "23,00", "118,20", "22,50\t-0,40"},
                    kIvanov + "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: 22,50 -0,40"},
@@ -92,12 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Ivanov", "OD", "43,00", "43,00", "23,00", "118,20",
                     std::string("\x7f|\u0080|\u009f|\0|\x1f", 11)},
                    kIvanov + "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL:  | | | | "},
-        // Neighbours of the blanked characters stay: the Cyrillic x and the ellipsis, whose
-        // last bytes equal those of U+0085 and U+2026; no-break space, U+2027, U+202A.
+        // Neighbours of the blanked characters stay: the Cyrillic x, whose last byte is that of
+        // U+0085, and the ellipsis, whose first and last bytes are those of U+2066; no-break
+        // space, U+2027, and U+202F after the overrides.
         RecordCase{"OtherCharactersStayAsTheyAre",
-                   {"\u0445\u2026\u00a0\u2027\u202a\u0100", "OD", "43,00", "43,00", "23,00",
+                   {"\u0445\u2026\u00a0\u2027\u202f\u0100", "OD", "43,00", "43,00", "23,00",
                     "118,20", "\u0445\u2026"},
-                   "\u0445\u2026\u00a0\u2027\u202a\u0100" + std::string(19, ' ') +
+                   "\u0445\u2026\u00a0\u2027\u202f\u0100" + std::string(19, ' ') +
                        "  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: \u0445\u2026"},
         // Texts are written as they are, not checked: bytes that are no UTF-8 character stay,
         // even where they resemble the end of a control character.

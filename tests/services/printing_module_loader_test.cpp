@@ -7,6 +7,7 @@
 #include "services/printing_module_loader.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
@@ -120,6 +121,40 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(built, module));
         expected = kBuiltPrintingModule;
         QCOMPARE(backend->DefaultPrinterName(), std::nullopt);
+    }
+
+    // The program's folder is named by whoever installed or copied it: its name is shown
+    // on one line, in its order, and cut where it would push the reason out of the box.
+    void folderNameIsShownAsPlainWords_data() {
+        QTest::addColumn<QString>("folderName");
+        QTest::addColumn<QString>("shownName");
+
+        QTest::newRow("line break and override")
+            << QString::fromUtf8("Kelvorin\n\u202eniboR") << QString::fromUtf8("Kelvorin  niboR");
+        QTest::newRow("a name as long as a folder's may be")
+            << QString(250, 'k') << QString(250, 'k');
+    }
+
+    void folderNameIsShownAsPlainWords() {
+        QFETCH(QString, folderName);
+        QFETCH(QString, shownName);
+        QTemporaryDir parent;
+        QVERIFY(parent.isValid());
+        QVERIFY(QDir(parent.path()).mkdir(folderName));
+        const QString folder = parent.filePath(folderName);
+
+        const auto backend = LoadPrintingModule(QFile::encodeName(folder).toStdString());
+        QString path = parent.filePath(shownName) + '/' + kPrintingModuleFile;
+        if (path.size() > 200) {
+            path = path.left(199) + QString::fromUtf8("\u2026");
+        }
+        try {
+            backend->DefaultPrinterName();
+            QFAIL("the query did not fail");
+        } catch (const EPrinter& error) {
+            QCOMPARE(QString::fromStdString(error.what()),
+                     "The printing support could not be loaded: " + path + " is missing");
+        }
     }
 };
 

@@ -1,4 +1,4 @@
-#include "log/control_characters.h"
+#include "base/control_characters.h"
 
 #include <cstddef>
 
@@ -21,6 +21,19 @@ std::size_t ControlLength(std::string_view text) {
     }
     if (byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9)) {
         return 3; // U+2028 LINE SEPARATOR, U+2029 PARAGRAPH SEPARATOR
+    }
+    // The bidirectional format characters: a mark, embedding, override or isolate makes a
+    // viewer lay out the characters after it in another order, and the one that would end
+    // it may have been cut off with the rest of a long name.
+    if (byte(0) == 0xD8 && byte(1) == 0x9C) {
+        return 2; // U+061C ARABIC LETTER MARK
+    }
+    if (byte(0) == 0xE2 && byte(1) == 0x80 &&
+        (byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE))) {
+        return 3; // U+200E, U+200F marks; U+202A to U+202E embeddings, pop and overrides
+    }
+    if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9) {
+        return 3; // U+2066 to U+2069 isolates and their pop
     }
     return 0;
 }
