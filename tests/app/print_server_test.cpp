@@ -11,10 +11,10 @@
 #include "app/print_window.h"
 #include "app/window_fonts.h"
 #include "base/errors.h"
+#include "printing/printer.h"
+#include "printing/printing_module.h"
+#include "printing/printing_module_loader.h"
 #include "services/application.h"
-#include "services/printer.h"
-#include "services/printing_module.h"
-#include "services/printing_module_loader.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // The entry the program finds in the printing module once it has loaded it.
 
-#include "services/printing_module.h"
-#include "services/printing/cups_printer_backend.h"
+#include "printing/printing_module.h"
+#include "printing/cups/cups_printer_backend.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
-#include "services/printing/cups_printer_backend.h"
+#include "printing/cups/cups_printer_backend.h"
 
-#include "services/printing/cups_queue.h"
-#include "services/printing/socket_watch.h"
+#include "printing/cups/cups_queue.h"
+#include "printing/cups/socket_watch.h"
 
 #include <QBuffer>
 #include <QByteArray>

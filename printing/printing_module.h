@@ -5,7 +5,7 @@
 // Linked to the program, libcups and the libraries it brings (TLS, Kerberos, zeroconf)
 // would load at every start, though most starts only calculate and save.
 
-#include "services/printer_backend.h"
+#include "printing/printer_backend.h"
 
 #include <cstdint>
 

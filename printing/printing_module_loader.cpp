@@ -1,8 +1,8 @@
-#include "services/printing_module_loader.h"
+#include "printing/printing_module_loader.h"
 
 #include "base/errors.h"
 #include "base/outside_words.h"
-#include "services/printing_module.h"
+#include "printing/printing_module.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
