@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/window_faces.h"
 #include "base/output_file.h"
+#include "printing/printing_module.h"
 #include "services/local_date.h"
 #include "services/locale_settings.h"
 #include "verify/verify.h"
@@ -62,6 +63,7 @@ int RunInstallationCheck(const std::optional<std::string>& reportFile) {
     inputs.Faces = kWindowFaces;
     inputs.FontPackage = kWindowFontPackage;
     inputs.LogGroup = std::string(kLogGroup);
+    inputs.PrintingModule = &kBuiltPrintingModule;
     const VerifyResult result = Verify(inputs);
 
     int status = result.Status;

@@ -9,8 +9,8 @@
 #include "app/window_fonts.h"
 #include "calc/float_environment.h"
 #include "log/results_log.h"
+#include "printing/printer.h"
 #include "services/application.h"
-#include "services/printer.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "calc/result_texts.h"
 #include "log/results_log.h"
 #include "maskfield/field_masks.h"
+#include "printing/printer.h"
 #include "services/application.h"
 #include "services/locale_settings.h"
-#include "services/printer.h"
 #include "services/web_address.h"
 #include "widgets/focus_ring.h"
 

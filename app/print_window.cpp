@@ -1,7 +1,7 @@
 #include "app/print_window.h"
 
 #include "base/errors.h"
-#include "services/printer.h"
+#include "printing/printer.h"
 
 #include <QColor>
 #include <QPalette>

@@ -3,11 +3,11 @@
 // program, its printing module, its helper, and a launcher), with the manifest the install
 // step would write and Results.txt linked to a log of 10,000 cases.
 
+#include "base/sha256.h"
 #include "verify/calculation_check.h"
 #include "verify/font_check.h"
 #include "verify/integrity.h"
 #include "verify/log_check.h"
-#include "verify/sha256.h"
 #include "verify/verify.h"
 
 #include <benchmark/benchmark.h>

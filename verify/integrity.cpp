@@ -1,6 +1,6 @@
 #include "verify/integrity.h"
 
-#include "verify/sha256.h"
+#include "base/sha256.h"
 
 #include <fstream>
 #include <system_error>

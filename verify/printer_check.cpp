@@ -1,18 +1,18 @@
 #include "verify/printer_check.h"
 
+#include "base/output_file.h"
+#include "printing/checked_module.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,137 +20,49 @@ namespace kelvorin {
 
 namespace {
 
-// The few calls of libcups (libcups2's stable interface) that the check needs; declared here
-// so that nothing of libcups is linked into the program.
-struct CupsOption {
-    char* name;
-    char* value;
-};
-struct CupsDest {
-    char* name;
-    char* instance;
-    int is_default;
-    int num_options;
-    CupsOption* options;
-};
-constexpr int kIppStatusNotFound = 0x0406;
-constexpr int kIppStatusRedirection = 0x0300;
-constexpr int kIppOpCupsGetDefault = 0x4001;
-
-using ServerFn = const char* (*)();
-using PortFn = int (*)();
-using EncryptionFn = int (*)();
-using ConnectFn = void* (*)(const char*, int, void*, int, int, int, int, int*);
-using CloseFn = void (*)(void*);
-using GetNamedDestFn = CupsDest* (*)(void*, const char*, const char*);
-using GetOptionFn = const char* (*)(const char*, int, CupsOption*);
-using FreeDestsFn = void (*)(int, CupsDest*);
-using LastErrorFn = int (*)();
-using LastErrorStringFn = const char* (*)();
-using NewRequestFn = void* (*)(int);
-using DoRequestFn = void* (*)(void*, void*, const char*);
-using StatusCodeFn = int (*)(void*);
-using DeleteFn = void (*)(void*);
-
 // The printer, told by the child in one line: a word, a tab, and what goes with it.
 void Tell(int fd, const std::string& line) {
-    const std::string text = line + "\n";
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            return;
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    // The parent reads until the child ends, and finds nothing it can use in a line cut short.
+    WriteAll(fd, line + "\n");
 }
 
-template <typename Function> Function Symbol(void* library, const char* name) {
-    return reinterpret_cast<Function>(dlsym(library, name));
+std::string Told(const DefaultPrinterAnswer& answer) {
+    using Finding = DefaultPrinterAnswer::Finding;
+    switch (answer.finding) {
+    case Finding::NoServer:
+        return "noserver\t" + answer.localSocket + "\t" + std::to_string(answer.port);
+    case Finding::Unreachable:
+        return "unreachable\t" + answer.server;
+    case Finding::Unreadable:
+        return "unreadable\t" + answer.server;
+    case Finding::Silent:
+        return "silent\t" + answer.server;
+    case Finding::NoDefault:
+        return "nodefault\t" + answer.server;
+    case Finding::Refused:
+        return "error\t" + answer.server + "\t" + answer.serverText;
+    case Finding::Printer:
+        return "printer\t" + answer.server + "\t" + answer.printer + "\t" +
+               std::to_string(answer.state) + "\t" + (answer.accepting ? "true" : "false") + "\t" +
+               answer.serverText;
+    }
+    return "error\t" + answer.server + "\tan answer the check does not know";
 }
 
-// In the child: asks the server and tells the parent.
-void AskServer(int fd, int connectMilliseconds, const PrintServerPlaces& places) {
-    void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (cups == nullptr) {
-        Tell(fd, "nolibrary\tlibcups.so.2 cannot be loaded (package libcups2)");
+// In the child: loads the printing module as the printer object does, asks the server
+// through it and tells the parent.
+void AskServer(int fd, const PrintingModulePlace& module, const PrintServerPlaces& places) {
+    const ModuleEntry entry =
+        LoadModuleEntry(module.folder, kAskDefaultPrinterEntry, module.expected);
+    if (entry.function == nullptr) {
+        Tell(fd, "nomodule\t" + entry.failure);
         return;
     }
-    const auto server = Symbol<ServerFn>(cups, "cupsServer");
-    const auto port = Symbol<PortFn>(cups, "ippPort");
-    const auto encryption = Symbol<EncryptionFn>(cups, "cupsEncryption");
-    const auto connect = Symbol<ConnectFn>(cups, "httpConnect2");
-    const auto closeConnection = Symbol<CloseFn>(cups, "httpClose");
-    const auto getNamedDest = Symbol<GetNamedDestFn>(cups, "cupsGetNamedDest");
-    const auto getOption = Symbol<GetOptionFn>(cups, "cupsGetOption");
-    const auto freeDests = Symbol<FreeDestsFn>(cups, "cupsFreeDests");
-    const auto lastError = Symbol<LastErrorFn>(cups, "cupsLastError");
-    const auto lastErrorString = Symbol<LastErrorStringFn>(cups, "cupsLastErrorString");
-    const auto newRequest = Symbol<NewRequestFn>(cups, "ippNewRequest");
-    const auto doRequest = Symbol<DoRequestFn>(cups, "cupsDoRequest");
-    const auto statusCode = Symbol<StatusCodeFn>(cups, "ippGetStatusCode");
-    const auto deleteMessage = Symbol<DeleteFn>(cups, "ippDelete");
-    if (!server || !port || !encryption || !connect || !closeConnection || !getNamedDest ||
-        !getOption || !freeDests || !lastError || !lastErrorString || !newRequest || !doRequest ||
-        !statusCode || !deleteMessage) {
-        Tell(fd, "nolibrary\tlibcups.so.2 lacks a call the check needs");
-        return;
-    }
-    // A server named in the settings is the one libcups uses, and Print with it. With none
-    // named, libcups takes this machine's own, on its socket where that exists and on
-    // localhost otherwise; where neither answers the machine has no print server.
-    const std::optional<std::string> named = NamedPrintServer(places);
-    std::vector<std::string> hosts;
-    if (named) {
-        hosts.emplace_back(server());
-    } else {
-        if (access(places.localSocket.c_str(), F_OK) == 0) {
-            hosts.push_back(places.localSocket);
-        }
-        hosts.emplace_back("localhost");
-    }
-    void* http = nullptr;
-    std::string host;
-    for (const std::string& tried : hosts) {
-        http = connect(tried.c_str(), port(), nullptr, AF_UNSPEC, encryption(), 1,
-                       connectMilliseconds, nullptr);
-        if (http != nullptr) {
-            host = tried;
-            break;
-        }
-    }
-    if (http == nullptr) {
-        Tell(fd, named ? "unreachable\t" + *named
-                       : "noserver\t" + places.localSocket + "\t" + std::to_string(port()));
-        return;
-    }
-    CupsDest* dest = getNamedDest(http, nullptr, nullptr);
-    if (dest == nullptr) {
-        // cupsGetNamedDest says "not found" whatever went wrong: the server itself is asked
-        // for its default, so that an answer that cannot be read is not taken for "none".
-        void* answer = doRequest(http, newRequest(kIppOpCupsGetDefault), "/");
-        const int status = answer != nullptr ? statusCode(answer) : lastError();
-        if (answer != nullptr) {
-            deleteMessage(answer);
-        }
-        if (answer == nullptr) {
-            Tell(fd, "unreadable\t" + host);
-        } else if (status == kIppStatusNotFound || status < kIppStatusRedirection) {
-            Tell(fd, "nodefault\t" + host);
-        } else {
-            Tell(fd, "error\t" + host + "\t" + lastErrorString());
-        }
-        closeConnection(http);
-        return;
-    }
-    const auto option = [&](const char* name) {
-        const char* value = getOption(name, dest->num_options, dest->options);
-        return std::string(value != nullptr ? value : "");
-    };
-    Tell(fd, "printer\t" + host + "\t" + dest->name + "\t" + option("printer-state") + "\t" +
-                 option("printer-is-accepting-jobs") + "\t" + option("printer-state-message"));
-    freeDests(1, dest);
-    closeConnection(http);
+    // POSIX lets a function's address make the trip through void*.
+    const auto ask = reinterpret_cast<AskDefaultPrinterFunction>(entry.function);
+    DefaultPrinterAnswer answer;
+    ask(places, answer);
+    Tell(fd, Told(answer));
 }
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -208,15 +120,21 @@ CheckLine Judge(const std::string& told) {
         }
         return {Verdict::Pass, subject, name + ": " + state + ", accepts jobs"};
     }
-    if (f[0] == "nolibrary") {
-        return {Verdict::Fail, subject, field(1) + ": Print cannot work"};
+    if (f[0] == "silent") {
+        return {Verdict::Fail, subject,
+                "the print server " + field(1) + " does not answer: Print would fail"};
+    }
+    if (f[0] == "nomodule") {
+        return {Verdict::Fail, subject,
+                "the printing support could not be loaded: " + field(1) + ": Print cannot work"};
     }
     return {Verdict::Fail, subject, "the print server " + field(1) + " answers: " + field(2)};
 }
 
 } // namespace
 
-CheckLine CheckPrinter(std::chrono::milliseconds wait, const PrintServerPlaces& places) {
+CheckLine CheckPrinter(const PrintingModulePlace& module, std::chrono::milliseconds wait,
+                       const PrintServerPlaces& places) {
     const std::string subject = "printer";
     std::array<int, 2> channel{};
     if (pipe2(channel.data(), O_CLOEXEC) != 0) {
@@ -233,7 +151,7 @@ CheckLine CheckPrinter(std::chrono::milliseconds wait, const PrintServerPlaces& 
     }
     if (child == 0) {
         close(channel[0]);
-        AskServer(channel[1], static_cast<int>(wait.count()), places);
+        AskServer(channel[1], module, places);
         _exit(0);
     }
     close(channel[1]);

@@ -103,8 +103,13 @@ VerifyResult Verify(const VerifyInputs& inputs) {
     for (CheckLine& line : CheckResultsLog(log, inputs.LogGroup, installed)) {
         checks.push_back(std::move(line));
     }
-    if (inputs.CheckPrinter) {
-        checks.push_back(CheckPrinter(inputs.PrinterWait));
+    if (inputs.CheckPrinter && inputs.PrintingModule != nullptr) {
+        const PrintingModulePlace module{inputs.Program.parent_path().string(),
+                                         *inputs.PrintingModule};
+        checks.push_back(CheckPrinter(module, inputs.PrinterWait));
+    } else if (inputs.CheckPrinter) {
+        checks.push_back(
+            {Verdict::Fail, "printer", "cannot be checked: no printing module is known"});
     }
 
     const std::string build = BuildId();

@@ -4,6 +4,7 @@
 // runs before any window, needs no display, and writes nothing to the results log.
 
 #include "base/regional_settings.h"
+#include "printing/printing_module.h"
 #include "verify/font_check.h"
 
 #include <chrono>
@@ -24,6 +25,8 @@ struct VerifyInputs {
     const char* FontPackage = "";    // the package that brings them
     std::string LogGroup;            // the group whose members may save
     bool CheckPrinter = true;
+    // The printing module beside the program as it was built, which the printer check loads.
+    const PrintingModuleRecord* PrintingModule = nullptr;
     std::chrono::milliseconds PrinterWait{5000};
 };
 

@@ -6,8 +6,8 @@
 
 #include "app/main_unit.h"
 #include "app/window_fonts.h"
+#include "printing/printer.h"
 #include "services/application.h"
-#include "services/printer.h"
 #include "tests/support/fake_print_server.h"
 
 #include <QElapsedTimer>

@@ -11,13 +11,12 @@
 #include "app/print_window.h"
 #include "app/window_fonts.h"
 #include "base/errors.h"
+#include "printing/printer.h"
+#include "printing/printing_module.h"
+#include "printing/printing_module_loader.h"
 #include "services/application.h"
-#include "services/printer.h"
-#include "services/printing_module.h"
-#include "services/printing_module_loader.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -768,14 +767,13 @@ private Q_SLOTS:
         QCOMPARE(reported_.size(), 0u);
     }
 
-    // The printing module beside the program is missing, damaged, or built for another
-    // version of the program (recorded here as the one the program was built with, so that
-    // it passes the check of size and hash and its entry is looked for): Print says why,
-    // the window answering all the while, and nothing reaches the server. Once the
-    // program's own module is back, the next print prints, without a restart.
+    // The printing module beside the program is missing or damaged: Print says why, the
+    // window answering all the while, and nothing reaches the server. Once the program's
+    // own module is back, the next print prints, without a restart. (A module of another
+    // interface version is refused by the loader itself: printing_module_loader_test.)
     void unusableModuleIsReportedUntilItIsBack_data() {
-        // What stands where the module should be: "nothing", "cut short" (the module's
-        // first 1000 bytes) or "foreign" (a module of another interface version).
+        // What stands where the module should be: "nothing" or "cut short" (the module's
+        // first 1000 bytes).
         QTest::addColumn<QString>("standing");
         QTest::addColumn<QString>("reason");
 
@@ -783,8 +781,6 @@ private Q_SLOTS:
                                    << "is missing";
         QTest::newRow("module cut short") << "cut short"
                                           << "is damaged: 1000 bytes instead of";
-        QTest::newRow("module of another interface version")
-            << "foreign" << QString("has no entry ") + kMakePrinterBackendEntry + ": ";
     }
 
     void unusableModuleIsReportedUntilItIsBack() {
@@ -796,25 +792,15 @@ private Q_SLOTS:
         QFile built(QCoreApplication::applicationDirPath() + '/' + kPrintingModuleFile);
         QVERIFY(built.open(QIODevice::ReadOnly));
         const QByteArray builtBytes = built.readAll();
-        PrintingModuleRecord expected = kBuiltPrintingModule;
-        QByteArray foreignHash;
         if (standing == "cut short") {
             QFile file(module);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(builtBytes.left(1000)), 1000);
-        } else if (standing == "foreign") {
-            QFile foreign(KELVORIN_FOREIGN_PRINTING_MODULE);
-            QVERIFY(foreign.open(QIODevice::ReadOnly));
-            const QByteArray bytes = foreign.readAll();
-            QVERIFY(QFile::copy(foreign.fileName(), module));
-            foreignHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-            expected = {static_cast<std::uint64_t>(bytes.size()), foreignHash.constData()};
         }
-        TPrinter printer(
-            LoadPrintingModule(QFile::encodeName(folder.path()).toStdString(), expected),
-            [](const std::string& message) {
-                TApplication::RunHandler([&] { throw EPrinter(message); });
-            });
+        TPrinter printer(LoadPrintingModule(QFile::encodeName(folder.path()).toStdString()),
+                         [](const std::string& message) {
+                             TApplication::RunHandler([&] { throw EPrinter(message); });
+                         });
         printer_ = &printer;
         const auto window = ShownWindow();
         const std::optional<Jobs> before = ServerJobs();
@@ -841,7 +827,6 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(builtBytes), builtBytes.size());
         file.close();
-        expected = kBuiltPrintingModule;
         QCOMPARE(PrintsAPage(*window), QString());
     }
 

@@ -4,7 +4,7 @@
 
 #include "app/print_window.h"
 #include "print_test_window.h"
-#include "services/printer.h"
+#include "printing/printer.h"
 #include "tests/support/printer_test_double.h"
 
 #include <QApplication>

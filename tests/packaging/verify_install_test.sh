@@ -19,7 +19,9 @@ fail() {
     exit 1
 }
 
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+# Stripped, as the package's install is: the printing module is installed as it was linked
+# all the same, so the program, which loads only the module recorded, still loads it.
+cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" 2>&1 ||
     { cat "$work/install.log"; fail "cmake --install failed"; }
 program="$prefix/lib/kelvorin/kelvorin"
 manifest="$prefix/lib/kelvorin/kelvorin.sha256sums"
@@ -51,6 +53,9 @@ grep -q '^PASS  decimal separator: ",", as the fields hold$' "$work/report" ||
 # The log that this prefix's Results.txt links to was never made: a FAIL, and exit status 1.
 [ "$status" -eq 1 ] || fail "exit status $status with the log missing"
 grep -q '^FAIL  results log for this user: ' "$work/report" || fail "no FAIL for the missing log"
+# The check loads the installed printing module as Print does, and asks the server named.
+grep -q "^FAIL  printer: the print server $CUPS_SERVER cannot be reached: Print would fail$" \
+    "$work/report" || fail "the installed printing module does not load: $(grep printer: "$work/report")"
 
 # One byte changed in each file in turn: a FAIL naming it, the others still as built.
 for file in "${files[@]}"; do
@@ -65,6 +70,10 @@ for file in "${files[@]}"; do
     [ "$status" -eq 1 ] || fail "exit status $status with $file changed"
     grep -q "^FAIL  integrity of $file: changed since it was built: SHA-256 " "$work/report" ||
         fail "no FAIL naming $file"
+    if [ "$file" = "${files[1]}" ]; then
+        grep -q "^FAIL  printer: the printing support could not be loaded: $file is not the printing module built with this program: Print cannot work$" \
+            "$work/report" || fail "the changed printing module is loaded"
+    fi
     [ "$(grep -c '^FAIL  integrity of ' "$work/report")" -eq 1 ] ||
         fail "more than $file reported changed"
 done

@@ -2,8 +2,8 @@
 // that came from outside the program, a print server's message or a printer's name.
 
 #include "base/errors.h"
+#include "printing/printer.h"
 #include "services/application.h"
-#include "services/printer.h"
 #include "tests/support/printer_test_double.h"
 
 #include <QAbstractButton>

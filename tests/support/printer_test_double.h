@@ -5,8 +5,8 @@
 // the backend to a TPrinter.
 
 #include "base/errors.h"
-#include "services/printer.h"
-#include "services/printer_backend.h"
+#include "printing/printer.h"
+#include "printing/printer_backend.h"
 
 #include <QImage>
 #include <QSize>

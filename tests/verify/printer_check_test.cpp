@@ -1,8 +1,8 @@
 // The printer check against print servers that cannot answer: none at all, one named that
 // does not answer, one that takes the connection but never replies, and one whose answer
-// cannot be read. A real server's printers are in printer_check_test.sh. Every case points
-// the CUPS settings and the machine's own print server at places of its own, so that a
-// print server running on this machine changes nothing.
+// cannot be read; and with a printing module that cannot be loaded. A real server's printers are in
+// printer_check_test.sh. Every case points the CUPS settings and the machine's own print server at
+// places of its own, so that a print server running on this machine changes nothing.
 
 #include "verify/printer_check.h"
 
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -103,9 +105,14 @@ private:
 
 constexpr std::chrono::milliseconds kWait(5000);
 
+// The printing module of this build, in its folder.
+PrintingModulePlace BuiltModule() {
+    return {KELVORIN_PRINTING_MODULE_DIR, kBuiltPrintingModule};
+}
+
 TEST(CheckPrinter, NoPrintServerAnywhereIsNoDefaultPrinterAndOnlyAWarning) {
     const Places settings(std::nullopt);
-    const CheckLine line = CheckPrinter(kWait, settings.places);
+    const CheckLine line = CheckPrinter(BuiltModule(), kWait, settings.places);
     EXPECT_EQ(line.Result, Verdict::Warn);
     EXPECT_EQ(line.Finding, "no default printer: no print server is set up for this machine, and "
                             "none answers at " +
@@ -119,7 +126,7 @@ TEST(CheckPrinter, TheMachinesOwnServerIsAskedWhenNoneIsNamed) {
     const test::FakePrintServer local(settings.places.localSocket, 10,
                                       test::FakePrintServer::Then::CloseMidAnswer);
     ASSERT_TRUE(local.Listening());
-    const CheckLine line = CheckPrinter(kWait, settings.places);
+    const CheckLine line = CheckPrinter(BuiltModule(), kWait, settings.places);
     EXPECT_EQ(line.Result, Verdict::Warn);
     EXPECT_EQ(line.Finding,
               "no default printer is set (print server " + settings.places.localSocket + ")");
@@ -146,7 +153,7 @@ TEST_P(CheckPrinterNamedServer, ThatDoesNotAnswerFails) {
         settings.folder.Write(row.inUserFile ? ".cups/client.conf" : "client.conf",
                               "ServerName " + named + "\n");
     }
-    const CheckLine line = CheckPrinter(kWait, settings.places);
+    const CheckLine line = CheckPrinter(BuiltModule(), kWait, settings.places);
     EXPECT_EQ(line.Result, Verdict::Fail);
     EXPECT_EQ(line.Finding, "the print server " + named + " cannot be reached: Print would fail");
 }
@@ -171,7 +178,8 @@ TEST(CheckPrinter, AServerThatNeverAnswersFailsWhenTheWaitIsOver) {
     ASSERT_EQ(listen(listener, 8), 0);
     const Places settings(path);
 
-    const CheckLine line = CheckPrinter(std::chrono::milliseconds(300), settings.places);
+    const CheckLine line =
+        CheckPrinter(BuiltModule(), std::chrono::milliseconds(300), settings.places);
     close(listener);
     EXPECT_EQ(line.Result, Verdict::Fail);
     EXPECT_EQ(line.Finding, "the print server did not answer within 300 ms: Print would fail");
@@ -193,7 +201,7 @@ TEST_P(CheckPrinterUnreadable, AnswerFailsNamingTheServer) {
     ASSERT_TRUE(server.Listening());
     const Places settings(path);
 
-    const CheckLine line = CheckPrinter(kWait, settings.places);
+    const CheckLine line = CheckPrinter(BuiltModule(), kWait, settings.places);
     EXPECT_EQ(line.Result, Verdict::Fail);
     EXPECT_EQ(line.Finding,
               "the print server " + path + " gave an answer that cannot be read: Print would fail");
@@ -205,6 +213,45 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnreadableCase{"RandomBytes", test::FakePrintServer::Then::Garble},
                     UnreadableCase{"CutOff", test::FakePrintServer::Then::CloseMidAnswer}),
     CaseName());
+
+// The check loads the module as Print does: one missing, or of another build, is what Print
+// would meet, and is said in Print's own words.
+struct ModuleCase {
+    const char* name;
+    // Whether the module is there at all; if so, with one byte changed.
+    bool present;
+    const char* reason;
+};
+
+class CheckPrinterModule : public testing::TestWithParam<ModuleCase> {};
+
+TEST_P(CheckPrinterModule, ThatCannotBeLoadedFails) {
+    const Places settings(std::nullopt);
+    TemporaryFolder folder;
+    const std::filesystem::path module = folder / kPrintingModuleFile;
+    if (GetParam().present) {
+        std::filesystem::copy_file(
+            std::filesystem::path(KELVORIN_PRINTING_MODULE_DIR) / kPrintingModuleFile, module);
+        std::fstream file(module, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(-100, std::ios::end);
+        const char byte = static_cast<char>(file.get() ^ 0x01);
+        file.seekp(-100, std::ios::end);
+        file.put(byte);
+    }
+
+    const CheckLine line =
+        CheckPrinter({folder.Path().string(), kBuiltPrintingModule}, kWait, settings.places);
+    EXPECT_EQ(line.Result, Verdict::Fail);
+    EXPECT_EQ(line.Finding, "the printing support could not be loaded: " + module.string() + " " +
+                                GetParam().reason + ": Print cannot work");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, CheckPrinterModule,
+                         testing::Values(ModuleCase{"Missing", false, "is missing"},
+                                         ModuleCase{
+                                             "OfAnotherBuild", true,
+                                             "is not the printing module built with this program"}),
+                         CaseName());
 
 } // namespace
 } // namespace kelvorin

@@ -2,7 +2,7 @@
 // fails.
 
 #include "base/errors.h"
-#include "services/printer.h"
+#include "printing/printer.h"
 #include "tests/support/printer_test_double.h"
 
 #include <QElapsedTimer>

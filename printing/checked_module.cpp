@@ -1,15 +1,10 @@
-#include "services/printing_module_loader.h"
+#include "printing/checked_module.h"
 
-#include "base/errors.h"
 #include "base/outside_words.h"
-#include "services/printing_module.h"
-
-#include <QByteArray>
-#include <QCryptographicHash>
+#include "base/sha256.h"
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -65,24 +60,12 @@ std::optional<std::string> Mismatch(int fd, const std::string& shownPath,
         return shownPath + " is damaged: " + std::to_string(size) + " bytes instead of " +
                std::to_string(expected.size);
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    char buffer[1 << 16];
-    std::uint64_t read = 0;
-    for (;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(read));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return shownPath + " cannot be read: " + std::strerror(errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        hash.addData(QByteArrayView(buffer, got));
-        read += static_cast<std::uint64_t>(got);
+    std::string error;
+    const std::optional<std::string> digest = DescriptorSha256Hex(fd, &error);
+    if (!digest) {
+        return shownPath + " cannot be read: " + error;
     }
-    if (read != size || hash.result().toHex() != QByteArray(expected.sha256)) {
+    if (*digest != expected.sha256) {
         return shownPath + " is not the printing module built with this program";
     }
     return std::nullopt;
@@ -113,13 +96,12 @@ std::optional<File> UnusedName(int fd) {
     return std::nullopt;
 }
 
-// The printing support of the module in path, or why there is none.
-struct Loaded {
-    std::unique_ptr<PrinterBackend> backend;
-    std::string failure;
-};
+} // namespace
 
-Loaded Load(const std::string& path, const PrintingModuleRecord& expected) {
+ModuleEntry LoadModuleEntry(const std::string& folder, const char* entry,
+                            const PrintingModuleRecord& expected) {
+    // By its full path, never by a bare name that the library search could find elsewhere.
+    const std::string path = folder + '/' + kPrintingModuleFile;
     // The program's folder is named by whoever installed or copied it.
     const std::string shown = OutsideWords(path);
     const File file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -132,8 +114,7 @@ Loaded Load(const std::string& path, const PrintingModuleRecord& expected) {
         return {nullptr, std::move(*mismatch)};
     }
     // The file just checked, through its open descriptor: not whatever may have taken
-    // its name since. Once it has made the printing support it is never unloaded: libcups
-    // and Qt's PDF writer keep state until the program ends.
+    // its name since.
     const std::optional<File> checked = UnusedName(file.Fd());
     if (!checked) {
         return {nullptr, shown + " cannot be loaded: no descriptor left"};
@@ -143,79 +124,14 @@ Loaded Load(const std::string& path, const PrintingModuleRecord& expected) {
         return {nullptr, shown + ": " + LoaderError()};
     }
     dlerror();
-    void* entry = dlsym(module, kMakePrinterBackendEntry);
-    if (entry == nullptr) {
+    void* function = dlsym(module, entry);
+    if (function == nullptr) {
         // Not the program's module: nothing of it is used, so it need not stay loaded.
-        Loaded refused{nullptr,
-                       shown + " has no entry " + kMakePrinterBackendEntry + ": " + LoaderError()};
+        ModuleEntry refused{nullptr, shown + " has no entry " + entry + ": " + LoaderError()};
         dlclose(module);
         return refused;
     }
-    // POSIX lets a function's address make the trip through void*.
-    const auto make = reinterpret_cast<MakePrinterBackendFunction>(entry);
-    return {std::unique_ptr<PrinterBackend>(make()), {}};
-}
-
-// The module's printing support once it has been loaded; until then every query tries to
-// load it and, failing, says why.
-class ModulePrinterBackend : public PrinterBackend {
-public:
-    ModulePrinterBackend(std::string path, const PrintingModuleRecord& expected)
-        : path_(std::move(path))
-        , expected_(expected) {}
-
-    std::optional<std::string> DefaultPrinterName() override {
-        return Support().DefaultPrinterName();
-    }
-    std::optional<std::vector<std::string>> InstalledPrinterNames() override {
-        return Support().InstalledPrinterNames();
-    }
-    MadeDevice MakeDevice(const std::string& printerName) override {
-        return Support().MakeDevice(printerName);
-    }
-
-    void Interrupt() override {
-        const std::lock_guard lock(mutex_);
-        interrupted_ = true;
-        if (loaded_) {
-            loaded_->Interrupt();
-        }
-    }
-
-private:
-    // Queries come from one thread at a time; Interrupt from any.
-    PrinterBackend& Support() {
-        {
-            const std::lock_guard lock(mutex_);
-            if (loaded_) {
-                return *loaded_;
-            }
-        }
-        Loaded load = Load(path_, expected_);
-        if (!load.backend) {
-            throw EPrinter("The printing support could not be loaded: " + load.failure);
-        }
-        const std::lock_guard lock(mutex_);
-        loaded_ = std::move(load.backend);
-        if (interrupted_) {
-            loaded_->Interrupt();
-        }
-        return *loaded_;
-    }
-
-    const std::string path_;
-    const PrintingModuleRecord& expected_;
-    std::mutex mutex_;
-    std::unique_ptr<PrinterBackend> loaded_;
-    bool interrupted_ = false;
-};
-
-} // namespace
-
-std::unique_ptr<PrinterBackend> LoadPrintingModule(const std::string& folder,
-                                                   const PrintingModuleRecord& expected) {
-    // By its full path, never by a bare name that the library search could find elsewhere.
-    return std::make_unique<ModulePrinterBackend>(folder + '/' + kPrintingModuleFile, expected);
+    return {function, {}};
 }
 
 } // namespace kelvorin

@@ -9,7 +9,7 @@
 // program runs, and a job that goes wrong is told to the user through the report given
 // at construction.
 
-#include "services/printer_backend.h"
+#include "printing/printer_backend.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,7 +1,7 @@
 // When a job followed on the print server has ended, and how, from the job's state and its
 // printer's.
 
-#include "services/printing/cups_queue.h"
+#include "printing/cups/cups_queue.h"
 
 #include <QTest>
 

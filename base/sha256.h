@@ -16,4 +16,9 @@ std::string Sha256Hex(std::string_view bytes);
 // system's reason in *error.
 std::optional<std::string> FileSha256Hex(const std::filesystem::path& file, std::string* error);
 
+// The digest of the file open on fd, read from its first byte to its end whatever the
+// descriptor's offset; the descriptor stays open. Nothing when it cannot be read, with the
+// system's reason in *error.
+std::optional<std::string> DescriptorSha256Hex(int fd, std::string* error);
+
 } // namespace kelvorin

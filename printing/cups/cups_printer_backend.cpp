@@ -1,7 +1,8 @@
-#include "services/printing/cups_printer_backend.h"
+#include "printing/cups/cups_printer_backend.h"
 
-#include "services/printing/cups_queue.h"
-#include "services/printing/socket_watch.h"
+#include "printing/cups/cups_queue.h"
+#include "printing/cups/print_server.h"
+#include "printing/cups/socket_watch.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -26,128 +27,9 @@ namespace kelvorin {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// How long one request may wait for the print server's answer. A server on this machine
-// or the clinic's network answers in milliseconds; one that has not answered in this time
-// is taken as gone, and the user hears of it within seconds instead of minutes.
-constexpr std::chrono::seconds kAnswerWithin{4};
-constexpr int kConnectWithinMs = 4000;
-// After how long without a byte a wait looks whether its time is up or the program is
-// ending. The socket watch ends a request that takes too long on the socket it knows; this
-// look is what shows it the socket of a connection libcups made again within a request
-// (after a server closed its end), so it is kept short enough to come between the bytes of
-// a server that trickles them.
-constexpr double kLookEverySeconds = 0.1;
-
 // The resolution of a printer whose driver names none: what the print server itself
 // takes for such a printer.
 constexpr int kUnnamedResolution = 300;
-
-struct WaitLimit {
-    SocketWatch* watch = nullptr;
-    const void* owner = nullptr;
-    // The socket watched, as libcups last had it.
-    int fd = -1;
-    Clock::time_point deadline;
-    // Set by the watch once it has shut the socket down.
-    std::atomic<bool> cut{false};
-    // Set once a wait has given up: the server did not answer in time.
-    bool gaveUp = false;
-};
-
-// Called by libcups after each quarter of a second without a byte.
-int KeepWaiting(http_t* http, void* data) {
-    auto* limit = static_cast<WaitLimit*>(data);
-    // libcups may have connected again within the request (a server that closes its end
-    // after each answer): the new socket is the one to watch.
-    if (const int fd = httpGetFd(http); fd != limit->fd) {
-        limit->fd = fd;
-        limit->watch->Watch(limit->owner, fd, limit->deadline, &limit->cut);
-    }
-    if (limit->watch->Interrupted() || limit->cut.load() || Clock::now() >= limit->deadline) {
-        limit->gaveUp = true;
-        return 0;
-    }
-    return 1;
-}
-
-// The print servers to try, in turn: the one the settings name, else those of this
-// machine, which libcups would take in their place.
-struct ServerChoice {
-    std::vector<std::string> hosts;
-    bool named = false;
-};
-
-ServerChoice ChooseServer(const PrintServerPlaces& places) {
-    if (NamedPrintServer(places)) {
-        return {{cupsServer()}, true};
-    }
-    ServerChoice choice;
-    if (access(places.localSocket.c_str(), F_OK) == 0) {
-        choice.hosts.push_back(places.localSocket);
-    }
-    choice.hosts.emplace_back("localhost");
-    return choice;
-}
-
-// A connection to the print server on which every request is bounded as a whole.
-class Connection {
-public:
-    Connection(SocketWatch& watch, const PrintServerPlaces& places) {
-        limit_.watch = &watch;
-        limit_.owner = this;
-        if (watch.Interrupted()) {
-            return;
-        }
-        const ServerChoice choice = ChooseServer(places);
-        named_ = choice.named;
-        for (const std::string& host : choice.hosts) {
-            http_ = httpConnect2(host.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                 kConnectWithinMs, nullptr);
-            if (http_ != nullptr) {
-                httpSetTimeout(http_, kLookEverySeconds, KeepWaiting, &limit_);
-                return;
-            }
-        }
-    }
-    ~Connection() {
-        limit_.watch->Forget(this);
-        if (http_ != nullptr) {
-            httpClose(http_);
-        }
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool Connected() const { return http_ != nullptr; }
-
-    // Whether the settings name the server; if not, one that cannot be reached means that
-    // this machine runs none.
-    bool Named() const { return named_; }
-
-    // The connection for the next request, which has kAnswerWithin to be answered in full.
-    http_t* Step() {
-        limit_.deadline = Clock::now() + kAnswerWithin;
-        if (http_ != nullptr) {
-            limit_.fd = httpGetFd(http_);
-            limit_.watch->Watch(this, limit_.fd, limit_.deadline, &limit_.cut);
-        }
-        return http_;
-    }
-
-    // No connection, or a request that the server left unanswered or answered too slowly.
-    bool ServerSilent() const { return http_ == nullptr || limit_.gaveUp || limit_.cut.load(); }
-
-private:
-    WaitLimit limit_;
-    http_t* http_ = nullptr;
-    bool named_ = false;
-};
-
-bool Succeeded(ipp_status_t status) {
-    return status < IPP_STATUS_REDIRECTION_OTHER_SITE;
-}
 
 std::string LastErrorText() {
     const char* text = cupsLastErrorString();

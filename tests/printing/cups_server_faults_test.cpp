@@ -6,8 +6,8 @@
 // this machine changes nothing.
 
 #include "base/errors.h"
-#include "services/printer.h"
-#include "services/printing/cups_printer_backend.h"
+#include "printing/cups/cups_printer_backend.h"
+#include "printing/printer.h"
 #include "tests/support/fake_print_server.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 // module loaded once it is back.
 
 #include "base/errors.h"
-#include "services/printing_module.h"
-#include "services/printing_module_loader.h"
+#include "printing/printing_module.h"
+#include "printing/printing_module_loader.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -3,8 +3,8 @@
 // Loads the printing module from the program's folder and makes the system's printing
 // support from it.
 
-#include "services/printer_backend.h"
-#include "services/printing_module.h"
+#include "printing/printer_backend.h"
+#include "printing/printing_module.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "verify/sha256.h"
+#include "base/sha256.h"
 
 #include <array>
 #include <cerrno>
@@ -67,34 +67,40 @@ std::string Sha256Hex(std::string_view bytes) {
 }
 
 std::optional<std::string> FileSha256Hex(const std::filesystem::path& file, std::string* error) {
-    Digest digest = OpenDigest();
-    if (!digest) {
-        *error = kNoDigest;
-        return std::nullopt;
-    }
     // Without blocking: a name that stands for a pipe or a device must not hang the check.
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         *error = std::strerror(errno);
         return std::nullopt;
     }
+    std::optional<std::string> digest = DescriptorSha256Hex(fd, error);
+    close(fd);
+    return digest;
+}
+
+std::optional<std::string> DescriptorSha256Hex(int fd, std::string* error) {
+    Digest digest = OpenDigest();
+    if (!digest) {
+        *error = kNoDigest;
+        return std::nullopt;
+    }
     std::array<unsigned char, 65536> buffer{};
+    off_t offset = 0;
     for (;;) {
-        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        const ssize_t got = pread(fd, buffer.data(), buffer.size(), offset);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
             *error = std::strerror(errno);
-            close(fd);
             return std::nullopt;
         }
         if (got == 0) {
             break;
         }
         gcry_md_write(digest.get(), buffer.data(), static_cast<std::size_t>(got));
+        offset += got;
     }
-    close(fd);
     return Hex(gcry_md_read(digest.get(), GCRY_MD_SHA256));
 }
 

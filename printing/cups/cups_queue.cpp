@@ -1,4 +1,4 @@
-#include "services/printing/cups_queue.h"
+#include "printing/cups/cups_queue.h"
 
 #include <string_view>
 #include <utility>

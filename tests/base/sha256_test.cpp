@@ -1,4 +1,4 @@
-#include "verify/sha256.h"
+#include "base/sha256.h"
 
 #include "tests/support/named_case.h"
 #include "tests/support/temporary_folder.h"

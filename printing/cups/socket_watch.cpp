@@ -1,4 +1,4 @@
-#include "services/printing/socket_watch.h"
+#include "printing/cups/socket_watch.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

@@ -1,9 +1,9 @@
-#include "services/printer.h"
+#include "printing/printer.h"
 
 #include "base/errors.h"
 #include "base/outside_words.h"
+#include "printing/printing_module_loader.h"
 #include "services/application.h"
-#include "services/printing_module_loader.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

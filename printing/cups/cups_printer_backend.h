@@ -7,7 +7,7 @@
 // been answered in full within a few seconds, however the server paces its bytes.
 
 #include "base/print_server_setting.h"
-#include "services/printer_backend.h"
+#include "printing/printer_backend.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // Reading a job's progress from what the CUPS print server says of the job and of its
 // printer: whether it has ended, how, and why a job that waits has not printed yet.
 
-#include "services/printer_backend.h"
+#include "printing/printer_backend.h"
 
 #include <cups/ipp.h>
 
