@@ -161,14 +161,17 @@ home_of() { getent passwd "$1" | cut -d: -f6; }
 
 # --- The installation check, without a display --------------------------------------------------
 # As USER, in a fresh session environment under a locale with a decimal point (the launcher
-# chooses the comma), with no print server to ask: the report on standard output in
-# $run/verify-USER.txt and in the file --report writes, the exit status in $verify_status.
+# chooses the comma), with no print server named (a workstation without one, where the check
+# warns of no default printer) and nothing answering on the port libcups tries last: the
+# report on standard output in $run/verify-USER.txt and in the file --report writes, the exit
+# status in $verify_status.
+closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 verify_as() {
     local user=$1 home
     home=$(home_of "$user")
     set +e
     runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=en_US.UTF-8 \
-        CUPS_SERVER="$run/no-print-server.sock" kelvorin --verify --report "$home/verify.txt" \
+        IPP_PORT="$closed_port" kelvorin --verify --report "$home/verify.txt" \
         >"$run/verify-$user.txt" 2>"$run/verify-$user.err"
     verify_status=$?
     set -e
