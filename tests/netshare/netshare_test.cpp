@@ -414,13 +414,19 @@ struct ParamText {
     }
 };
 
-class UnsafeMountTest : public testing::TestWithParam<std::string> {};
+struct UnsafeCase {
+    std::string name; // the mount, KELVORIN_NETSHARE_UNSAFE_<name>
+    std::string told; // code and text of the refusal
+};
 
-// A share mounted so that locks stay on the client cannot keep two workstations apart: the
-// save is refused with a clear error and writes nothing.
+class UnsafeMountTest : public testing::TestWithParam<UnsafeCase> {};
+
+// A share mounted so that locks stay on the client cannot keep two workstations apart, and
+// an SMB client that keeps the file's data writes it back over other workstations' records
+// (Linux 6.12): the save is refused with an error that names the cause and writes nothing.
 TEST_P(UnsafeMountTest, SaveRefusedAndNothingWritten) {
-    REQUIRE_MOUNT(mount, "UNSAFE_" + GetParam());
-    const fs::path file = *mount / ("unsafe-" + GetParam() + ".txt");
+    REQUIRE_MOUNT(mount, "UNSAFE_" + GetParam().name);
+    const fs::path file = *mount / ("unsafe-" + GetParam().name + ".txt");
     const std::string before = Record(92, 1) + "\r\n";
     WriteFile(file, before);
 
@@ -431,16 +437,22 @@ TEST_P(UnsafeMountTest, SaveRefusedAndNothingWritten) {
         outcome = std::to_string(error.ErrorCode()) + " " + error.what();
     }
     const std::string after = ReadFile(file);
-    std::printf("[netshare] unsafe mount %s: %s, %s\n", GetParam().c_str(), outcome.c_str(),
+    std::printf("[netshare] unsafe mount %s: %s, %s\n", GetParam().name.c_str(), outcome.c_str(),
                 after == before ? "file unchanged" : "file changed");
     std::fflush(stdout);
-    EXPECT_NE(outcome, "saved");
+    EXPECT_EQ(outcome, GetParam().told);
     EXPECT_EQ(after, before);
 }
 
+const std::string kLocksStayLocal = "50 Network share mounted without file locking";
+
 INSTANTIATE_TEST_SUITE_P(NetworkShares, UnsafeMountTest,
-                         testing::Values("NFS3_NOLOCK", "NFS3_LOCAL_LOCK_ALL", "SMB3_NOBRL"),
-                         ParamText());
+                         testing::Values(UnsafeCase{"NFS3_NOLOCK", kLocksStayLocal},
+                                         UnsafeCase{"NFS3_LOCAL_LOCK_ALL", kLocksStayLocal},
+                                         UnsafeCase{"SMB3_NOBRL", kLocksStayLocal},
+                                         UnsafeCase{"SMB3_CACHE_STRICT",
+                                                    "50 Network share mounted without cache=none"}),
+                         CaseName());
 
 // NFS version 4 keeps no lock on the client: the kernel ignores local_lock= for it, and the
 // mount table shows local_lock=none. Such a mount is safe, and a save through it meets
