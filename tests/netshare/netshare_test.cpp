@@ -292,6 +292,9 @@ TEST_P(SoakTest, EveryAcknowledgedRecordOnceAndWhole) {
                                   " processes, " + std::to_string(SoakSeconds()) + " s",
                               outcomes, ReadFile(*a / name));
     EXPECT_GT(tally.saved, 0);
+    // Both servers answer throughout: a busy share is no network failure, nor anything but
+    // another workstation holding the file.
+    EXPECT_TRUE(tally.others.empty()) << "saves failed on a healthy share";
 }
 
 std::vector<SoakCase> SoakCases() {
@@ -454,31 +457,58 @@ INSTANTIATE_TEST_SUITE_P(NetworkShares, UnsafeMountTest,
                                                     "50 Network share mounted without cache=none"}),
                          CaseName());
 
-// NFS version 4 keeps no lock on the client: the kernel ignores local_lock= for it, and the
-// mount table shows local_lock=none. Such a mount is safe, and a save through it meets
-// another workstation's lock like any other.
-TEST(NfsV4LocalLockTest, OptionIsIgnoredAndLocksReachTheServer) {
+// The options of the mount at the given point, as the mount table lists them.
+std::string MountOptions(const fs::path& point) {
+    std::string text = ReadFile("/proc/self/mountinfo");
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find(" " + point.string() + " ") != std::string::npos) {
+            return line.substr(line.rfind(' ') + 1);
+        }
+    }
+    return "";
+}
+
+// NFS version 4 with local_lock=all: Linux 6.1 ignores the option and sends locks to the
+// server, later kernels may keep them on the client. Whichever the kernel does, a save
+// through that mount must never write while another workstation holds the lock: it meets
+// the lock where locks reach the server, and is refused where they stay here.
+TEST(NfsV4LocalLockTest, RefusedWhereLocksStayLocalMeetsTheLockOtherwise) {
     REQUIRE_MOUNT(local, "UNSAFE_NFS42_LOCAL_LOCK_ALL");
     REQUIRE_MOUNT(other, "NFS42_B");
     const std::string name = "v4-local-lock.txt";
     const std::string before = Record(93, 1) + "\r\n";
     WriteFile(*local / name, before);
 
-    const int otherWorkstation = ::open((*other / name).c_str(), O_RDWR | O_CLOEXEC);
+    // Does a lock taken here keep out the other workstation? Two mounts are two files to
+    // this kernel, so only the server can make the locks meet.
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    ASSERT_EQ(::fcntl(otherWorkstation, F_OFD_SETLK, &whole), 0);
-    const int whileHeld = SaveCode(*local / name, Record(93, 2));
+    const int here = ::open((*local / name).c_str(), O_RDWR | O_CLOEXEC);
+    const int otherWorkstation = ::open((*other / name).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(here, 0);
+    ASSERT_GE(otherWorkstation, 0);
+    ASSERT_EQ(::fcntl(here, F_OFD_SETLK, &whole), 0);
+    const bool locksReachServer = ::fcntl(otherWorkstation, F_OFD_SETLK, &whole) != 0;
+    ::close(here);
     ::close(otherWorkstation);
+
+    const int heldElsewhere = ::open((*other / name).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::fcntl(heldElsewhere, F_OFD_SETLK, &whole), 0);
+    const int whileHeld = SaveCode(*local / name, Record(93, 2));
+    ::close(heldElsewhere);
     const int afterwards = SaveCode(*local / name, Record(93, 3));
-    std::printf("[netshare] NFSv4.2 with local_lock=all: save while another workstation holds "
-                "the lock: code %d; afterwards: code %d\n",
-                whileHeld, afterwards);
+    std::printf("[netshare] NFSv4.2 with local_lock=all (%s): locks %s; save while another "
+                "workstation holds the lock: code %d; afterwards: code %d\n",
+                MountOptions(*local).c_str(),
+                locksReachServer ? "reach the server" : "stay on this workstation", whileHeld,
+                afterwards);
     std::fflush(stdout);
-    EXPECT_EQ(whileHeld, 32);
-    EXPECT_EQ(afterwards, 0);
-    EXPECT_EQ(ReadFile(*local / name), before + Record(93, 3) + "\r\n");
+    EXPECT_EQ(whileHeld, locksReachServer ? 32 : 50);
+    EXPECT_EQ(afterwards, locksReachServer ? 0 : 50);
+    EXPECT_EQ(ReadFile(*local / name), locksReachServer ? before + Record(93, 3) + "\r\n" : before);
 }
 
 class EndMovedBackTest : public testing::TestWithParam<std::string> {};
