@@ -690,16 +690,17 @@ unsigned long long FreeBytes(const fs::path& mount) {
            static_cast<unsigned long long>(status.f_bsize);
 }
 
-class FullShareTest : public testing::TestWithParam<std::string> {};
+class FullShareTest : public testing::TestWithParam<SoakCase> {};
 
-// Two workstations save into a share that runs full: they are told «Disk full», the file
-// holds only whole records, each acknowledged one once; after room is made, the next save
-// starts a line of its own.
+// Workstations save into a share that runs full, half of them through each mount: they are
+// told «Disk full», the file holds only whole records, each acknowledged one once, and no
+// NUL byte; after room is made, the next save starts a line of its own.
 TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
-    const std::string& protocol = GetParam();
+    const std::string& protocol = GetParam().protocol;
+    const int processes = GetParam().processes;
     REQUIRE_MOUNT(a, protocol + "_FULL_A");
     REQUIRE_MOUNT(b, protocol + "_FULL_B");
-    const std::string name = "full-" + protocol + ".txt";
+    const std::string name = "full-" + GetParam().name + ".txt";
     fs::remove(*a / "filler");
     fs::remove(*a / name);
     WriteFile(*a / name, Record(93, 0) + "\r\n");
@@ -710,8 +711,8 @@ TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
     // Each saves until the share has told it three times running that it is full.
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
     std::vector<std::unique_ptr<ChildProcess>> writers;
-    for (int writer = 0; writer < 2; ++writer) {
-        const fs::path file = (writer == 0 ? *a : *b) / name;
+    for (int writer = 0; writer < processes; ++writer) {
+        const fs::path file = (writer % 2 == 0 ? *a : *b) / name;
         writers.push_back(std::make_unique<ChildProcess>([file, writer, deadline] {
             int fullInARow = 0;
             return SaveUntil(file, writer, deadline, [&fullInARow](int code) {
@@ -725,10 +726,12 @@ TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
     }
     Outcomes outcomes;
     outcomes[{93, 0}] = 0;
-    for (int writer = 0; writer < 2; ++writer) {
+    for (int writer = 0; writer < processes; ++writer) {
         AddOutcomes(outcomes, writer, writers[static_cast<std::size_t>(writer)]->Report());
     }
-    const Tally tally = Judge("full share " + protocol, outcomes, ReadFile(*a / name));
+    const Tally tally =
+        Judge("full share " + protocol + ", " + std::to_string(processes) + " processes", outcomes,
+              ReadFile(*a / name));
     EXPECT_GT(tally.diskFull, 0);
 
     fs::remove(*a / "filler");
@@ -736,13 +739,25 @@ TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
     const std::string bytes = ReadFile(*a / name);
     const std::string last = Record(94, 1) + "\r\n";
     EXPECT_EQ(CheckFile(bytes).tornLines, 0U);
+    EXPECT_EQ(CheckFile(bytes).nulBytes, 0U);
     ASSERT_GE(bytes.size(), last.size());
     EXPECT_EQ(bytes.substr(bytes.size() - last.size()), last);
     fs::remove(*a / name);
 }
 
-INSTANTIATE_TEST_SUITE_P(NetworkShares, FullShareTest, testing::Values("NFS3", "NFS42", "SMB3"),
-                         ParamText());
+std::vector<SoakCase> FullShareCases() {
+    std::vector<SoakCase> cases;
+    for (const char* protocol : kProtocols) {
+        for (const int processes : {2, 4}) {
+            cases.push_back({std::string(protocol) + "_" + std::to_string(processes) + "_processes",
+                             protocol, processes});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, FullShareTest, testing::ValuesIn(FullShareCases()),
+                         CaseName());
 
 // Whether the server behind the mount answers: statfs always asks it.
 bool ServerAnswers(const fs::path& mount) {
