@@ -735,7 +735,14 @@ TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
     EXPECT_GT(tally.diskFull, 0);
 
     fs::remove(*a / "filler");
-    EXPECT_EQ(SaveCode(*b / name, Record(94, 1)), 0) << "after room was made";
+    // The room that removing the filler gives back can reach a save a moment later (seen on
+    // NFSv3 with the machine on two cores): "Disk full" is tried again for a while.
+    int afterRoom = -1;
+    const Clock::time_point roomMade = Clock::now();
+    while ((afterRoom = SaveCode(*b / name, Record(94, 1))) == 101 && SecondsSince(roomMade) < 15) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(afterRoom, 0) << "after room was made";
     const std::string bytes = ReadFile(*a / name);
     const std::string last = Record(94, 1) + "\r\n";
     EXPECT_EQ(CheckFile(bytes).tornLines, 0U);
