@@ -417,6 +417,57 @@ struct ParamText {
     }
 };
 
+class CreatedAtOnceTest : public testing::TestWithParam<std::string> {};
+
+// Workstations that all save at one moment into a share that holds no log yet: one makes
+// it, the others open what it made. An SMB client answered for a while that the name it
+// had just been refused to create did not exist, and those saves were told «File access
+// denied.» on a healthy share.
+TEST_P(CreatedAtOnceTest, EverySaveLandsOrMeetsTheLock) {
+    REQUIRE_MOUNT(a, GetParam() + "_A");
+    REQUIRE_MOUNT(b, GetParam() + "_B");
+    const std::string name = "created-at-once.txt";
+    constexpr int kRounds = 10;
+    constexpr int kWorkstations = 8;
+    std::map<int, int> codes;
+    int landed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove(*a / name);
+        const Clock::time_point start = Clock::now() + std::chrono::milliseconds(300);
+        std::vector<std::unique_ptr<ChildProcess>> savers;
+        for (int writer = 0; writer < kWorkstations; ++writer) {
+            const fs::path file = (writer % 2 == 0 ? *a : *b) / name;
+            savers.push_back(std::make_unique<ChildProcess>([file, writer, round, start] {
+                std::this_thread::sleep_until(start);
+                return std::to_string(SaveCode(file, Record(writer, round)));
+            }));
+        }
+        Outcomes outcomes;
+        for (int writer = 0; writer < kWorkstations; ++writer) {
+            const int code = std::atoi(savers[static_cast<std::size_t>(writer)]->Report().c_str());
+            ++codes[code];
+            outcomes[{writer, round}] = code;
+        }
+        const FileCheck check = CheckFile(ReadFile(*a / name));
+        for (const auto& [id, code] : outcomes) {
+            landed += code == 0 && check.copies.count(id) == 1 ? 1 : 0;
+        }
+    }
+    std::string told;
+    for (const auto& [code, count] : codes) {
+        told += " " + std::to_string(count) + "x" + std::to_string(code);
+    }
+    std::printf("[netshare] %d workstations at once into a missing log, %s, %d rounds: codes%s; "
+                "%d saved and there\n",
+                kWorkstations, GetParam().c_str(), kRounds, told.c_str(), landed);
+    std::fflush(stdout);
+    EXPECT_EQ(codes[0] + codes[32], kRounds * kWorkstations) << told;
+    EXPECT_EQ(landed, codes[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, CreatedAtOnceTest, testing::Values("NFS3", "NFS42", "SMB3"),
+                         ParamText());
+
 struct UnsafeCase {
     std::string name; // the mount, KELVORIN_NETSHARE_UNSAFE_<name>
     std::string told; // code and text of the refusal
