@@ -6,6 +6,10 @@ EInOutError::EInOutError(int errorCode)
     : Exception(MessageFor(errorCode))
     , errorCode_(errorCode) {}
 
+EInOutError::EInOutError(int errorCode, const std::string& message)
+    : Exception(message)
+    , errorCode_(errorCode) {}
+
 std::string EInOutError::MessageFor(int errorCode) {
     switch (errorCode) {
     case 2:

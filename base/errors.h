@@ -60,6 +60,8 @@ public:
 class EInOutError : public Exception {
 public:
     explicit EInOutError(int errorCode);
+    // A code with more than one cause, each told in words of its own.
+    EInOutError(int errorCode, const std::string& message);
     int ErrorCode() const noexcept { return errorCode_; }
 
     // "File not found" for 2, ..., "I/O error 32" for a code without a text of its own.

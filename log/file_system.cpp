@@ -63,6 +63,12 @@ bool LocksStayLocal(std::string_view fsType, std::string_view superOptions) {
     return false;
 }
 
+// The client lists its cache mode among the options, cache=strict by default; directio
+// and forcedirectio read as cache=none there.
+bool CachesSharedFileData(std::string_view fsType, std::string_view superOptions) {
+    return (fsType == "cifs" || fsType == "smb3") && !HasOption(superOptions, "cache=none");
+}
+
 namespace {
 
 // One line of mountinfo: id parent major:minor root point options [optional fields] - type
@@ -154,6 +160,8 @@ int KindOfFileSystem(int descriptor, FileSystemKind& kind) {
     const MountFacts mount = MountOf(ReadMountInfo(), major(status.st_dev), minor(status.st_dev));
     if (mount.Found && LocksStayLocal(mount.Type, mount.SuperOptions)) {
         kind = FileSystemKind::ShareWithLocalLocks;
+    } else if (mount.Found && CachesSharedFileData(mount.Type, mount.SuperOptions)) {
+        kind = FileSystemKind::ShareCachedOnWorkstation;
     }
     return 0;
 }

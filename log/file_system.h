@@ -19,12 +19,20 @@ enum class FileSystemKind {
     // NFS or SMB mounted so that locks stay on this workstation: saves from two workstations
     // would not exclude each other.
     ShareWithLocalLocks,
+    // SMB mounted so that the client keeps the file's data and its end on this workstation
+    // (any cache= but none): Linux 6.12's client writes such a file back over other
+    // workstations' records and leaves NUL bytes in the log, whatever the save does.
+    ShareCachedOnWorkstation,
 };
 
 // Whether a network file system of type fsType ("nfs", "nfs4", "cifs", "smb3") mounted with
 // the given super-block options (as /proc/self/mountinfo lists them after the source) keeps
 // its locks on this workstation.
 bool LocksStayLocal(std::string_view fsType, std::string_view superOptions);
+
+// Whether a network file system mounted so keeps the file's data on this workstation in a
+// way that loses other workstations' appends: SMB without cache=none.
+bool CachesSharedFileData(std::string_view fsType, std::string_view superOptions);
 
 // The kind of file system that holds the open file. Reads /proc/self/mountinfo only for a
 // network file system. Returns -1 with errno set when the file cannot be looked at.

@@ -19,7 +19,8 @@ inline constexpr int kNotEnoughMemory = 8;
 inline constexpr int kWriteFault = 29;
 inline constexpr int kSharingViolation = 32;
 inline constexpr int kLockViolation = 33;
-// A log on a network share mounted so that its locks stay on this workstation.
+// A log on a network share mounted so that its locks stay on this workstation, or so that
+// the workstation keeps the file's data (then told with kShareCachedMessage).
 inline constexpr int kShareWithoutLocks = 50;
 inline constexpr int kNetworkError = 59;
 // A save that may or may not have left its record in the log: a network share that stopped
@@ -34,6 +35,10 @@ inline constexpr int kFileTooLarge = 223;
 // Any other failure of the device or the system, whose number says nothing to a user.
 inline constexpr int kDeviceError = 1117;
 } // namespace io_code
+
+// The text of code 50 for an SMB share whose data the workstation keeps: it names the mount
+// option that makes the share safe.
+inline constexpr const char* kShareCachedMessage = "Network share mounted without cache=none";
 
 // The code of a failed open, read, reservation, write, flush or close. On a network share
 // (onShare), an I/O error is the server's or the network's, as a soft mount reports a server

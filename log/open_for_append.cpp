@@ -3,8 +3,10 @@
 #include "log/shared_folder.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kelvorin {
@@ -19,8 +21,12 @@ namespace {
 constexpr int kAppend = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY;
 
 // Another copy may create the log between a save's look and its own attempt to create it;
-// the save then opens what that copy made.
-constexpr int kOpenRounds = 3;
+// the save then opens what that copy made. A network client may go on answering that the
+// name does not exist for a while after another workstation made it (an SMB client trusts
+// that answer for up to a second), so the look is made again after growing pauses, about
+// one and a half seconds in all, before the save gives up.
+constexpr int kOpenRounds = 7;
+constexpr auto kFirstPauseBeforeLookingAgain = std::chrono::milliseconds(50);
 
 // The log the save was given: where file links to, relative to the link's folder, or file
 // itself. Whether a missing log may be created: only by its own name.
@@ -127,6 +133,9 @@ int OpenOrCreateIn(int folderDescriptor, const char* name, bool mayCreate) {
         const int created = CreateIn(folderDescriptor, folder, name);
         if (created >= 0 || errno != EEXIST) {
             return created;
+        }
+        if (round > 0 && round + 1 < kOpenRounds) {
+            std::this_thread::sleep_for(kFirstPauseBeforeLookingAgain * (1 << (round - 1)));
         }
     }
     errno = EACCES;

@@ -263,6 +263,7 @@ void AppendToResultsFile(const std::filesystem::path& file, std::string_view rec
         throw EInOutError(InOutErrorCode(error, error == EIO && OnNetworkShare(file)));
     }
     int failure = 0;
+    const char* message = nullptr; // where the code's own text does not say enough
     FileSystemKind kind = FileSystemKind::Local;
     if (calls.KindOf(descriptor, kind) != 0) {
         const int error = errno;
@@ -271,6 +272,11 @@ void AppendToResultsFile(const std::filesystem::path& file, std::string_view rec
         // Another workstation's save would not see this one's lock and could write into the
         // same place: nothing is written.
         failure = io_code::kShareWithoutLocks;
+    } else if (kind == FileSystemKind::ShareCachedOnWorkstation) {
+        // The client would write its own picture of the file back over other workstations'
+        // records after this save had checked them: nothing is written.
+        failure = io_code::kShareWithoutLocks;
+        message = kShareCachedMessage;
     } else {
         failure = AppendLocked(calls, descriptor, line, kind == FileSystemKind::NetworkShare);
     }
@@ -282,7 +288,7 @@ void AppendToResultsFile(const std::filesystem::path& file, std::string_view rec
         failure = io_code::kOutcomeUnknown;
     }
     if (failure != 0) {
-        throw EInOutError(failure);
+        throw message != nullptr ? EInOutError(failure, message) : EInOutError(failure);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "verify/log_check.h"
 
+#include "log/io_error_code.h"
 #include "log/shared_folder.h"
 
 #include <algorithm>
@@ -147,29 +148,7 @@ CheckLine FileSystemLine(const std::filesystem::path& folder) {
     std::ifstream in("/proc/self/mountinfo");
     std::stringstream text;
     text << in.rdbuf();
-    const MountFacts mount = MountOf(text.str(), major(facts.st_dev), minor(facts.st_dev));
-    if (!mount.Found) {
-        return {Verdict::Warn, subject, "unknown: no mount found for " + folder.string()};
-    }
-    const std::string where = mount.Type + " (" + mount.Source + " on " + mount.Point + ")";
-    if (mount.ReadOnly) {
-        return {Verdict::Fail, subject, where + ", mounted read-only: no save can succeed"};
-    }
-    if (LocksStayLocal(mount.Type, mount.SuperOptions)) {
-        return {Verdict::Fail, subject,
-                where + ": a network share mounted so that its locks stay on this workstation"
-                        " (nolock, local_lock= or nobrl): Save refuses it; mount it with locks "
-                        "that reach the server (see kelvorin(1))"};
-    }
-    if (mount.Type == "nfs" || mount.Type == "nfs4" || mount.Type == "cifs" ||
-        mount.Type == "smb3") {
-        return {Verdict::Pass, subject, where + ", a network share whose locks reach the server"};
-    }
-    if (IsNetworkFileSystem(mount.Type)) {
-        return {Verdict::Warn, subject,
-                where + ": a network file system whose locking this program does not know"};
-    }
-    return {Verdict::Pass, subject, where + ", local"};
+    return FileSystemVerdict(MountOf(text.str(), major(facts.st_dev), minor(facts.st_dev)), folder);
 }
 
 CheckLine FreeSpaceLine(const std::filesystem::path& folder) {
@@ -228,6 +207,39 @@ CheckLine MayAppendLine(const std::filesystem::path& log, std::string_view group
 }
 
 } // namespace
+
+CheckLine FileSystemVerdict(const MountFacts& mount, const std::filesystem::path& folder) {
+    const std::string subject = "results log file system";
+    if (!mount.Found) {
+        return {Verdict::Warn, subject, "unknown: no mount found for " + folder.string()};
+    }
+    const std::string where = mount.Type + " (" + mount.Source + " on " + mount.Point + ")";
+    if (mount.ReadOnly) {
+        return {Verdict::Fail, subject, where + ", mounted read-only: no save can succeed"};
+    }
+    if (LocksStayLocal(mount.Type, mount.SuperOptions)) {
+        return {Verdict::Fail, subject,
+                where + ": a network share mounted so that its locks stay on this workstation"
+                        " (nolock, local_lock= or nobrl): Save refuses it; mount it with locks "
+                        "that reach the server (see kelvorin(1))"};
+    }
+    if (CachesSharedFileData(mount.Type, mount.SuperOptions)) {
+        return {Verdict::Fail, subject,
+                where +
+                    ": an SMB share whose data this workstation keeps in its cache, where it "
+                    "may write other workstations' records over: Save refuses it (\"" +
+                    kShareCachedMessage + ".\"); mount it with cache=none (see kelvorin(1))"};
+    }
+    if (mount.Type == "nfs" || mount.Type == "nfs4" || mount.Type == "cifs" ||
+        mount.Type == "smb3") {
+        return {Verdict::Pass, subject, where + ", a network share whose locks reach the server"};
+    }
+    if (IsNetworkFileSystem(mount.Type)) {
+        return {Verdict::Warn, subject,
+                where + ": a network file system whose locking this program does not know"};
+    }
+    return {Verdict::Pass, subject, where + ", local"};
+}
 
 LogPlace FindResultsLog(const std::filesystem::path& programFolder) {
     LogPlace place;

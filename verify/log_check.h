@@ -36,6 +36,9 @@ std::string LogPlaceText(const LogPlace& place);
 std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view group,
                                        bool installed);
 
+// The file system line for the mount that holds the log's folder: what Save will make of it.
+CheckLine FileSystemVerdict(const MountFacts& mount, const std::filesystem::path& folder);
+
 // File systems whose files live on another machine.
 bool IsNetworkFileSystem(std::string_view type);
 

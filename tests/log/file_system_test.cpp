@@ -48,6 +48,37 @@ INSTANTIATE_TEST_SUITE_P(
         LockingCase{"LocalFileSystem", "ext4", "rw,nolock", false}),
     CaseName());
 
+struct CachingCase {
+    const char* name;
+    std::string fsType;
+    std::string superOptions;
+    bool cachesData;
+};
+
+class CachesSharedFileDataTest : public testing::TestWithParam<CachingCase> {};
+
+TEST_P(CachesSharedFileDataTest, OnlySmbWithoutCacheNoneKeepsTheData) {
+    EXPECT_EQ(CachesSharedFileData(GetParam().fsType, GetParam().superOptions),
+              GetParam().cachesData);
+}
+
+// Options as Linux lists them for a mount.
+INSTANTIATE_TEST_SUITE_P(
+    Mounts, CachesSharedFileDataTest,
+    testing::Values(
+        CachingCase{"Smb3Default", "cifs",
+                    "rw,vers=3.1.1,cache=strict,upcall_target=app,username=root,uid=0,soft", true},
+        CachingCase{"Smb3Loose", "cifs", "rw,vers=3.1.1,cache=loose", true},
+        CachingCase{"Smb3SingleClient", "cifs", "rw,vers=3.1.1,cache=singleclient", true},
+        CachingCase{"Smb3NoCache", "cifs", "rw,vers=3.1.1,cache=none,upcall_target=app,soft",
+                    false},
+        CachingCase{"Smb3TypeName", "smb3", "rw,cache=strict", true},
+        // Only an option of its own counts.
+        CachingCase{"OptionInAnotherValue", "cifs", "rw,username=cache=none,cache=strict", true},
+        CachingCase{"Nfs42", "nfs4", "rw,vers=4.2,hard,local_lock=none", false},
+        CachingCase{"LocalFileSystem", "ext4", "rw,relatime", false}),
+    CaseName());
+
 struct MountCase {
     const char* name;
     const char* mountinfo;

@@ -500,6 +500,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ShareCase{"LocksStayOnTheWorkstation", FileSystemKind::ShareWithLocalLocks,
                               Step::Open, EINTR, "50 Network share mounted without file locking",
                               false},
+                    // The client would write its own picture of the file back over other
+                    // workstations' records: nothing is written, and the text names the cure.
+                    ShareCase{"DataCachedOnTheWorkstation",
+                              FileSystemKind::ShareCachedOnWorkstation, Step::Open, EINTR,
+                              "50 Network share mounted without cache=none", false},
                     // A soft mount whose server did not answer in time.
                     ShareCase{"ServerDoesNotAnswer", FileSystemKind::NetworkShare, Step::Write, EIO,
                               "59 I/O error 59", false},

@@ -292,6 +292,9 @@ TEST_P(SoakTest, EveryAcknowledgedRecordOnceAndWhole) {
                                   " processes, " + std::to_string(SoakSeconds()) + " s",
                               outcomes, ReadFile(*a / name));
     EXPECT_GT(tally.saved, 0);
+    // Both servers answer throughout: a busy share is no network failure, nor anything but
+    // another workstation holding the file.
+    EXPECT_TRUE(tally.others.empty()) << "saves failed on a healthy share";
 }
 
 std::vector<SoakCase> SoakCases() {
@@ -414,13 +417,70 @@ struct ParamText {
     }
 };
 
-class UnsafeMountTest : public testing::TestWithParam<std::string> {};
+class CreatedAtOnceTest : public testing::TestWithParam<std::string> {};
 
-// A share mounted so that locks stay on the client cannot keep two workstations apart: the
-// save is refused with a clear error and writes nothing.
+// Workstations that all save at one moment into a share that holds no log yet: one makes
+// it, the others open what it made. An SMB client answered for a while that the name it
+// had just been refused to create did not exist, and those saves were told «File access
+// denied.» on a healthy share.
+TEST_P(CreatedAtOnceTest, EverySaveLandsOrMeetsTheLock) {
+    REQUIRE_MOUNT(a, GetParam() + "_A");
+    REQUIRE_MOUNT(b, GetParam() + "_B");
+    const std::string name = "created-at-once.txt";
+    constexpr int kRounds = 10;
+    constexpr int kWorkstations = 8;
+    std::map<int, int> codes;
+    int landed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove(*a / name);
+        const Clock::time_point start = Clock::now() + std::chrono::milliseconds(300);
+        std::vector<std::unique_ptr<ChildProcess>> savers;
+        for (int writer = 0; writer < kWorkstations; ++writer) {
+            const fs::path file = (writer % 2 == 0 ? *a : *b) / name;
+            savers.push_back(std::make_unique<ChildProcess>([file, writer, round, start] {
+                std::this_thread::sleep_until(start);
+                return std::to_string(SaveCode(file, Record(writer, round)));
+            }));
+        }
+        Outcomes outcomes;
+        for (int writer = 0; writer < kWorkstations; ++writer) {
+            const int code = std::atoi(savers[static_cast<std::size_t>(writer)]->Report().c_str());
+            ++codes[code];
+            outcomes[{writer, round}] = code;
+        }
+        const FileCheck check = CheckFile(ReadFile(*a / name));
+        for (const auto& [id, code] : outcomes) {
+            landed += code == 0 && check.copies.count(id) == 1 ? 1 : 0;
+        }
+    }
+    std::string told;
+    for (const auto& [code, count] : codes) {
+        told += " " + std::to_string(count) + "x" + std::to_string(code);
+    }
+    std::printf("[netshare] %d workstations at once into a missing log, %s, %d rounds: codes%s; "
+                "%d saved and there\n",
+                kWorkstations, GetParam().c_str(), kRounds, told.c_str(), landed);
+    std::fflush(stdout);
+    EXPECT_EQ(codes[0] + codes[32], kRounds * kWorkstations) << told;
+    EXPECT_EQ(landed, codes[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, CreatedAtOnceTest, testing::Values("NFS3", "NFS42", "SMB3"),
+                         ParamText());
+
+struct UnsafeCase {
+    std::string name; // the mount, KELVORIN_NETSHARE_UNSAFE_<name>
+    std::string told; // code and text of the refusal
+};
+
+class UnsafeMountTest : public testing::TestWithParam<UnsafeCase> {};
+
+// A share mounted so that locks stay on the client cannot keep two workstations apart, and
+// an SMB client that keeps the file's data writes it back over other workstations' records
+// (Linux 6.12): the save is refused with an error that names the cause and writes nothing.
 TEST_P(UnsafeMountTest, SaveRefusedAndNothingWritten) {
-    REQUIRE_MOUNT(mount, "UNSAFE_" + GetParam());
-    const fs::path file = *mount / ("unsafe-" + GetParam() + ".txt");
+    REQUIRE_MOUNT(mount, "UNSAFE_" + GetParam().name);
+    const fs::path file = *mount / ("unsafe-" + GetParam().name + ".txt");
     const std::string before = Record(92, 1) + "\r\n";
     WriteFile(file, before);
 
@@ -431,42 +491,75 @@ TEST_P(UnsafeMountTest, SaveRefusedAndNothingWritten) {
         outcome = std::to_string(error.ErrorCode()) + " " + error.what();
     }
     const std::string after = ReadFile(file);
-    std::printf("[netshare] unsafe mount %s: %s, %s\n", GetParam().c_str(), outcome.c_str(),
+    std::printf("[netshare] unsafe mount %s: %s, %s\n", GetParam().name.c_str(), outcome.c_str(),
                 after == before ? "file unchanged" : "file changed");
     std::fflush(stdout);
-    EXPECT_NE(outcome, "saved");
+    EXPECT_EQ(outcome, GetParam().told);
     EXPECT_EQ(after, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(NetworkShares, UnsafeMountTest,
-                         testing::Values("NFS3_NOLOCK", "NFS3_LOCAL_LOCK_ALL", "SMB3_NOBRL"),
-                         ParamText());
+const std::string kLocksStayLocal = "50 Network share mounted without file locking";
 
-// NFS version 4 keeps no lock on the client: the kernel ignores local_lock= for it, and the
-// mount table shows local_lock=none. Such a mount is safe, and a save through it meets
-// another workstation's lock like any other.
-TEST(NfsV4LocalLockTest, OptionIsIgnoredAndLocksReachTheServer) {
+INSTANTIATE_TEST_SUITE_P(NetworkShares, UnsafeMountTest,
+                         testing::Values(UnsafeCase{"NFS3_NOLOCK", kLocksStayLocal},
+                                         UnsafeCase{"NFS3_LOCAL_LOCK_ALL", kLocksStayLocal},
+                                         UnsafeCase{"SMB3_NOBRL", kLocksStayLocal},
+                                         UnsafeCase{"SMB3_CACHE_STRICT",
+                                                    "50 Network share mounted without cache=none"}),
+                         CaseName());
+
+// The options of the mount at the given point, as the mount table lists them.
+std::string MountOptions(const fs::path& point) {
+    std::string text = ReadFile("/proc/self/mountinfo");
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find(" " + point.string() + " ") != std::string::npos) {
+            return line.substr(line.rfind(' ') + 1);
+        }
+    }
+    return "";
+}
+
+// NFS version 4 with local_lock=all: Linux 6.1 ignores the option and sends locks to the
+// server, later kernels may keep them on the client. Whichever the kernel does, a save
+// through that mount must never write while another workstation holds the lock: it meets
+// the lock where locks reach the server, and is refused where they stay here.
+TEST(NfsV4LocalLockTest, RefusedWhereLocksStayLocalMeetsTheLockOtherwise) {
     REQUIRE_MOUNT(local, "UNSAFE_NFS42_LOCAL_LOCK_ALL");
     REQUIRE_MOUNT(other, "NFS42_B");
     const std::string name = "v4-local-lock.txt";
     const std::string before = Record(93, 1) + "\r\n";
     WriteFile(*local / name, before);
 
-    const int otherWorkstation = ::open((*other / name).c_str(), O_RDWR | O_CLOEXEC);
+    // Does a lock taken here keep out the other workstation? Two mounts are two files to
+    // this kernel, so only the server can make the locks meet.
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    ASSERT_EQ(::fcntl(otherWorkstation, F_OFD_SETLK, &whole), 0);
-    const int whileHeld = SaveCode(*local / name, Record(93, 2));
+    const int here = ::open((*local / name).c_str(), O_RDWR | O_CLOEXEC);
+    const int otherWorkstation = ::open((*other / name).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(here, 0);
+    ASSERT_GE(otherWorkstation, 0);
+    ASSERT_EQ(::fcntl(here, F_OFD_SETLK, &whole), 0);
+    const bool locksReachServer = ::fcntl(otherWorkstation, F_OFD_SETLK, &whole) != 0;
+    ::close(here);
     ::close(otherWorkstation);
+
+    const int heldElsewhere = ::open((*other / name).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::fcntl(heldElsewhere, F_OFD_SETLK, &whole), 0);
+    const int whileHeld = SaveCode(*local / name, Record(93, 2));
+    ::close(heldElsewhere);
     const int afterwards = SaveCode(*local / name, Record(93, 3));
-    std::printf("[netshare] NFSv4.2 with local_lock=all: save while another workstation holds "
-                "the lock: code %d; afterwards: code %d\n",
-                whileHeld, afterwards);
+    std::printf("[netshare] NFSv4.2 with local_lock=all (%s): locks %s; save while another "
+                "workstation holds the lock: code %d; afterwards: code %d\n",
+                MountOptions(*local).c_str(),
+                locksReachServer ? "reach the server" : "stay on this workstation", whileHeld,
+                afterwards);
     std::fflush(stdout);
-    EXPECT_EQ(whileHeld, 32);
-    EXPECT_EQ(afterwards, 0);
-    EXPECT_EQ(ReadFile(*local / name), before + Record(93, 3) + "\r\n");
+    EXPECT_EQ(whileHeld, locksReachServer ? 32 : 50);
+    EXPECT_EQ(afterwards, locksReachServer ? 0 : 50);
+    EXPECT_EQ(ReadFile(*local / name), locksReachServer ? before + Record(93, 3) + "\r\n" : before);
 }
 
 class EndMovedBackTest : public testing::TestWithParam<std::string> {};
@@ -648,16 +741,17 @@ unsigned long long FreeBytes(const fs::path& mount) {
            static_cast<unsigned long long>(status.f_bsize);
 }
 
-class FullShareTest : public testing::TestWithParam<std::string> {};
+class FullShareTest : public testing::TestWithParam<SoakCase> {};
 
-// Two workstations save into a share that runs full: they are told «Disk full», the file
-// holds only whole records, each acknowledged one once; after room is made, the next save
-// starts a line of its own.
+// Workstations save into a share that runs full, half of them through each mount: they are
+// told «Disk full», the file holds only whole records, each acknowledged one once, and no
+// NUL byte; after room is made, the next save starts a line of its own.
 TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
-    const std::string& protocol = GetParam();
+    const std::string& protocol = GetParam().protocol;
+    const int processes = GetParam().processes;
     REQUIRE_MOUNT(a, protocol + "_FULL_A");
     REQUIRE_MOUNT(b, protocol + "_FULL_B");
-    const std::string name = "full-" + protocol + ".txt";
+    const std::string name = "full-" + GetParam().name + ".txt";
     fs::remove(*a / "filler");
     fs::remove(*a / name);
     WriteFile(*a / name, Record(93, 0) + "\r\n");
@@ -668,8 +762,8 @@ TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
     // Each saves until the share has told it three times running that it is full.
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
     std::vector<std::unique_ptr<ChildProcess>> writers;
-    for (int writer = 0; writer < 2; ++writer) {
-        const fs::path file = (writer == 0 ? *a : *b) / name;
+    for (int writer = 0; writer < processes; ++writer) {
+        const fs::path file = (writer % 2 == 0 ? *a : *b) / name;
         writers.push_back(std::make_unique<ChildProcess>([file, writer, deadline] {
             int fullInARow = 0;
             return SaveUntil(file, writer, deadline, [&fullInARow](int code) {
@@ -683,24 +777,45 @@ TEST_P(FullShareTest, OnlyWholeLinesAndDiskFull) {
     }
     Outcomes outcomes;
     outcomes[{93, 0}] = 0;
-    for (int writer = 0; writer < 2; ++writer) {
+    for (int writer = 0; writer < processes; ++writer) {
         AddOutcomes(outcomes, writer, writers[static_cast<std::size_t>(writer)]->Report());
     }
-    const Tally tally = Judge("full share " + protocol, outcomes, ReadFile(*a / name));
+    const Tally tally =
+        Judge("full share " + protocol + ", " + std::to_string(processes) + " processes", outcomes,
+              ReadFile(*a / name));
     EXPECT_GT(tally.diskFull, 0);
 
     fs::remove(*a / "filler");
-    EXPECT_EQ(SaveCode(*b / name, Record(94, 1)), 0) << "after room was made";
+    // The room that removing the filler gives back can reach a save a moment later (seen on
+    // NFSv3 with the machine on two cores): "Disk full" is tried again for a while.
+    int afterRoom = -1;
+    const Clock::time_point roomMade = Clock::now();
+    while ((afterRoom = SaveCode(*b / name, Record(94, 1))) == 101 && SecondsSince(roomMade) < 15) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(afterRoom, 0) << "after room was made";
     const std::string bytes = ReadFile(*a / name);
     const std::string last = Record(94, 1) + "\r\n";
     EXPECT_EQ(CheckFile(bytes).tornLines, 0U);
+    EXPECT_EQ(CheckFile(bytes).nulBytes, 0U);
     ASSERT_GE(bytes.size(), last.size());
     EXPECT_EQ(bytes.substr(bytes.size() - last.size()), last);
     fs::remove(*a / name);
 }
 
-INSTANTIATE_TEST_SUITE_P(NetworkShares, FullShareTest, testing::Values("NFS3", "NFS42", "SMB3"),
-                         ParamText());
+std::vector<SoakCase> FullShareCases() {
+    std::vector<SoakCase> cases;
+    for (const char* protocol : kProtocols) {
+        for (const int processes : {2, 4}) {
+            cases.push_back({std::string(protocol) + "_" + std::to_string(processes) + "_processes",
+                             protocol, processes});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, FullShareTest, testing::ValuesIn(FullShareCases()),
+                         CaseName());
 
 // Whether the server behind the mount answers: statfs always asks it.
 bool ServerAnswers(const fs::path& mount) {

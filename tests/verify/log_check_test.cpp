@@ -267,6 +267,44 @@ TEST(CheckResultsLog, ReadsTheAppendOnlyAttribute) {
     EXPECT_EQ(Line(without, "results log append-only")->Result, Verdict::Warn);
 }
 
+struct ShareMountCase {
+    const char* name;
+    const char* type;
+    const char* superOptions;
+    Verdict verdict;
+    const char* advice; // what the line must name
+};
+
+class FileSystemVerdictTest : public testing::TestWithParam<ShareMountCase> {};
+
+// The check fails exactly the mounts that Save refuses, and names the option that mends them.
+TEST_P(FileSystemVerdictTest, FailsWhatSaveRefusesWithItsCure) {
+    const ShareMountCase& c = GetParam();
+    MountFacts mount;
+    mount.Found = true;
+    mount.Type = c.type;
+    mount.Source = "server:/kelvorin";
+    mount.Point = "/var/lib/kelvorin";
+    mount.SuperOptions = c.superOptions;
+    const CheckLine line = FileSystemVerdict(mount, "/var/lib/kelvorin");
+    EXPECT_EQ(line.Result, c.verdict) << line.Finding;
+    EXPECT_NE(line.Finding.find(c.advice), std::string::npos) << line.Finding;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shares, FileSystemVerdictTest,
+    testing::Values(ShareMountCase{"Nfs42", "nfs4", "rw,vers=4.2,hard,local_lock=none",
+                                   Verdict::Pass, "locks reach the server"},
+                    ShareMountCase{"Nfs42LocksKeptLocal", "nfs4", "rw,vers=4.2,local_lock=all",
+                                   Verdict::Fail, "Save refuses it"},
+                    ShareMountCase{"Smb3CacheStrict", "cifs", "rw,vers=3.1.1,cache=strict,soft",
+                                   Verdict::Fail, "mount it with cache=none"},
+                    ShareMountCase{"Smb3CacheNone", "cifs", "rw,vers=3.1.1,cache=none,soft",
+                                   Verdict::Pass, "locks reach the server"},
+                    ShareMountCase{"Smb3NoByteRangeLocks", "cifs", "rw,vers=3.1.1,cache=none,nobrl",
+                                   Verdict::Fail, "locks that reach the server"}),
+    CaseName());
+
 TEST(IsNetworkFileSystem, KnowsSharesFromLocalDisks) {
     for (const char* network : {"nfs", "nfs4", "cifs", "smb3"}) {
         EXPECT_TRUE(IsNetworkFileSystem(network)) << network;
