@@ -29,25 +29,30 @@ constexpr auto kHelp = CommandLineAction::ShowHelp;
 constexpr auto kVersion = CommandLineAction::ShowVersion;
 
 CommandLineRequest Plain(CommandLineAction action) {
-    return {action, "", Refusal::None, {}, {}};
+    CommandLineRequest request;
+    request.Action = action;
+    return request;
 }
 
 CommandLineRequest Refused(std::string argument, Refusal why = Refusal::Unknown) {
-    return {CommandLineAction::Refuse, std::move(argument), why, {}, {}};
+    CommandLineRequest request = Plain(CommandLineAction::Refuse);
+    request.Refused = std::move(argument);
+    request.Why = why;
+    return request;
 }
 
 CommandLineRequest Verify(std::optional<std::string> reportFile = std::nullopt) {
-    return {CommandLineAction::Verify, "", Refusal::None, std::move(reportFile), {}};
+    CommandLineRequest request = Plain(CommandLineAction::Verify);
+    request.ReportFile = std::move(reportFile);
+    return request;
 }
 
 CommandLineRequest Outcomes(std::string file, bool csv = false,
                             std::optional<std::string> output = std::nullopt,
                             std::optional<std::string> plot = std::nullopt) {
-    return {CommandLineAction::Outcomes,
-            "",
-            Refusal::None,
-            {},
-            OutcomesRequest{std::move(file), csv, std::move(output), std::move(plot)}};
+    CommandLineRequest request = Plain(CommandLineAction::Outcomes);
+    request.Outcomes = OutcomesRequest{std::move(file), csv, std::move(output), std::move(plot)};
+    return request;
 }
 
 INSTANTIATE_TEST_SUITE_P(
