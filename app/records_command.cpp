@@ -1,7 +1,7 @@
 #include "app/records_command.h"
 
-#include "app/read_deadline.h"
 #include "base/output_file.h"
+#include "base/read_deadline.h"
 #include "log/date_pattern.h"
 #include "log/date_setting.h"
 #include "log/log_lines.h"

@@ -1,4 +1,4 @@
-#include "app/read_deadline.h"
+#include "base/read_deadline.h"
 
 #include <cstdio>
 #include <cstdlib>
