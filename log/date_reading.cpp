@@ -26,13 +26,25 @@ struct Reading {
     int WeekdayPlusOne = 0;
 };
 
-// The number in decimal with at least width digits, as DateText writes it.
-std::string Digits(int number, std::size_t width) {
-    std::string digits = std::to_string(number);
-    if (digits.size() < width) {
-        digits.insert(0, width - digits.size(), '0');
+// How many characters DateText writes for a non-negative number given at least width
+// digits.
+std::size_t DigitsLength(int number, std::size_t width) {
+    std::size_t digits = 1;
+    for (; number >= 10; number /= 10) {
+        ++digits;
     }
-    return digits;
+    return digits < width ? width : digits;
+}
+
+// The elements of the last pattern read with: an export reads every line with one pattern.
+const std::vector<DateElement>& ElementsOf(const std::string& pattern) {
+    thread_local std::string lastPattern;
+    thread_local std::vector<DateElement> lastElements;
+    if (lastElements.empty() || pattern != lastPattern) {
+        lastElements = DateElements(pattern);
+        lastPattern = pattern;
+    }
+    return lastElements;
 }
 
 bool Agree(int& slot, int value) {
@@ -48,7 +60,7 @@ public:
     DateTextReader(std::string_view text, const RegionalSettings& settings, int latestYear)
         : text_(text)
         , settings_(settings)
-        , elements_(DateElements(settings.ShortDatePattern))
+        , elements_(ElementsOf(settings.ShortDatePattern))
         , separator_(DateSeparatorText(settings))
         , latestYear_(latestYear) {}
 
@@ -123,7 +135,7 @@ private:
             }
             value = value * 10 + (c - '0');
             const std::size_t length = end + 1 - at;
-            if (value < low || value > high || Digits(value, width).size() != length) {
+            if (value < low || value > high || DigitsLength(value, width) != length) {
                 continue;
             }
             Reading next = reading;
@@ -198,7 +210,7 @@ private:
 
     std::string_view text_;
     const RegionalSettings& settings_;
-    std::vector<DateElement> elements_;
+    const std::vector<DateElement>& elements_;
     std::string separator_;
     int latestYear_;
     std::optional<year_month_day> found_;

@@ -65,7 +65,9 @@ LogForReading OpenLogForReading(const fs::path& file) {
         result.Problem = std::strerror(errno);
         return result;
     }
-    const char* name = result.Log.filename().c_str();
+    // Kept for as long as its text is used: filename() gives a new path each time.
+    const fs::path filename = result.Log.filename();
+    const char* name = filename.c_str();
     struct stat before {};
     if (::fstatat(folderDescriptor, name, &before, AT_SYMLINK_NOFOLLOW) != 0) {
         result.Problem = std::strerror(errno);

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -67,8 +66,26 @@ std::string ValidUtf8(std::string_view text) {
     return valid;
 }
 
+bool NeedsNoCare(std::string_view text) {
+    if (!text.empty() && (text.front() == '=' || text.front() == '+' || text.front() == '-' ||
+                          text.front() == '@')) {
+        return false;
+    }
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' ||
+            c == '\n' || c == '\t') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A text cell from the log: valid UTF-8, never a formula, quoted where RFC 4180 needs it.
 void AppendText(std::string& row, std::string_view text) {
+    if (NeedsNoCare(text)) {
+        row += text;
+        return;
+    }
     std::string cell = ValidUtf8(text);
     if (!cell.empty() && (cell.front() == '=' || cell.front() == '+' || cell.front() == '-' ||
                           cell.front() == '@' || cell.front() == '\t' || cell.front() == '\r')) {
@@ -149,11 +166,28 @@ void AddLensTableRow(NumberCells& cells, std::string_view row) {
     cells.Add(row.substr(between + 2), "predicted_refraction");
 }
 
-std::string IsoDate(std::chrono::year_month_day date) {
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return text.data();
+void AppendDigits(std::string& text, unsigned number, std::size_t width) {
+    char digits[12];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    for (; count < width; ++count) {
+        digits[count] = '0';
+    }
+    while (count > 0) {
+        text += digits[--count];
+    }
+}
+
+// ISO 8601: the year in at least four digits, month and day in two.
+void AppendIsoDate(std::string& text, std::chrono::year_month_day date) {
+    AppendDigits(text, static_cast<unsigned>(static_cast<int>(date.year())), 4);
+    text += '-';
+    AppendDigits(text, static_cast<unsigned>(date.month()), 2);
+    text += '-';
+    AppendDigits(text, static_cast<unsigned>(date.day()), 2);
 }
 
 std::string_view KindWord(LogLineKind kind) {
@@ -193,7 +227,7 @@ std::string CsvRow(std::size_t number, std::string_view line, const ExportDates&
     AppendText(row, fields.DateText);
     row += ',';
     if (const auto date = ReadDateText(fields.DateText, dates.Settings, dates.LatestYear)) {
-        row += IsoDate(*date);
+        AppendIsoDate(row, *date);
     }
     row += ',';
     AppendText(row, NameWithoutPadding(fields.Name));
