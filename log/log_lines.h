@@ -8,6 +8,11 @@
 
 namespace kelvorin {
 
+// The longest line handed on whole. A record is a few hundred bytes; a longer line is handed
+// on by its first kLongestLine bytes and the rest of it skipped, so that a log into which
+// someone wrote gigabytes without a line end cannot exhaust the memory.
+inline constexpr std::size_t kLongestLine = 1 << 20;
+
 // Calls line(text, number) for every line of the open file, in order, numbered from 1: the
 // text without its line end (LF, or CR LF). A last line without a line end is a line too; an
 // empty file has none. Reads with the file's own position from where it stands. Returns 0, or

@@ -1,5 +1,7 @@
 #include "records/plain_line.h"
 
+#include "log/utf8.h"
+
 #include <cstddef>
 
 namespace kelvorin {
@@ -37,8 +39,16 @@ std::string PlainLine(std::string_view line) {
     shown.reserve(line.size());
     while (!line.empty()) {
         const std::size_t hidden = HiddenLength(line);
-        shown += hidden > 0 ? '?' : line.front();
-        line.remove_prefix(hidden > 0 ? hidden : 1);
+        const std::size_t length = WellFormedLength(line);
+        if (hidden > 0 || length == 0) {
+            // A byte that is no character may be read as one by a terminal of another
+            // encoding: 0x9B alone starts a control sequence there.
+            shown += '?';
+            line.remove_prefix(hidden > 0 ? hidden : 1);
+        } else {
+            shown.append(line.substr(0, length));
+            line.remove_prefix(length);
+        }
     }
     return shown;
 }

@@ -50,11 +50,32 @@ TEST(LogLines, LinesAcrossThePiecesTheFileIsReadIn) {
     std::string bytes;
     Lines expected;
     for (std::size_t i = 1; i <= 30000; ++i) {
-        std::string line(i == 12345 ? (3 << 20) : 90 + i % 17, static_cast<char>('a' + i % 26));
+        std::string line(i == 12345 ? kLongestLine - 1 : 90 + i % 17,
+                         static_cast<char>('a' + i % 26));
         bytes += line + "\r\n";
         expected.emplace_back(i, std::move(line));
     }
     EXPECT_EQ(LinesOf(bytes), expected);
+}
+
+// Someone with write access appends gigabytes without a line end: the line is handed on by
+// its beginning, the rest of it skipped, and memory stays bounded.
+TEST(LogLines, OverlongLineHandedOnByItsBeginning) {
+    const std::string overlong(3 * kLongestLine + 5, 'x');
+    EXPECT_EQ(LinesOf("a\r\n" + overlong + "\r\nb\r\n"),
+              (Lines{{1, "a"}, {2, overlong.substr(0, kLongestLine)}, {3, "b"}}));
+    EXPECT_EQ(LinesOf("a\r\n" + overlong),
+              (Lines{{1, "a"}, {2, overlong.substr(0, kLongestLine)}}));
+    // The longest line whole, whichever of its bytes the pieces of reading end on.
+    for (const std::size_t before : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+        const std::string longest(kLongestLine, 'y');
+        EXPECT_EQ(LinesOf(std::string(before, 'a') + "\n" + longest + "\r\nb"),
+                  (Lines{{1, std::string(before, 'a')}, {2, longest}, {3, "b"}}))
+            << before;
+    }
+    // A first piece of reading that ends between the CR and the LF of a line.
+    const std::string shorter(kLongestLine - 1, 'y');
+    EXPECT_EQ(LinesOf(shorter + "\r\nb"), (Lines{{1, shorter}, {2, "b"}}));
 }
 
 } // namespace

@@ -47,7 +47,18 @@ INSTANTIATE_TEST_SUITE_P(
                               "a\xe2\x80\x8d"
                               "b",
                               "a\xe2\x80\x8d"
-                              "b"}),
+                              "b"},
+                    // A lone byte 0x9B is the control sequence introducer of an 8-bit
+                    // terminal.
+                    PlainCase{"LoneC1Byte",
+                              "a\x9b"
+                              "2Jb",
+                              "a?2Jb"},
+                    PlainCase{"CutCharacter", "Müller\xc3", "Müller?"},
+                    PlainCase{"OverlongSlash",
+                              "a\xc0\xaf"
+                              "b",
+                              "a??b"}),
     CaseName());
 
 } // namespace
