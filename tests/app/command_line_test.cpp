@@ -147,8 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--export", "csv", "--date-format", "M/d/yy", "--output=x.csv"},
                   Export("x.csv", "M/d/yy")},
         ParseCase{"ExportWithoutFormat", {"--export"}, Refused("--export", Refusal::MissingFile)},
-        ParseCase{
-            "ExportOfAnotherFormat", {"--export", "xml"}, Refused("xml", Refusal::UnknownExport)},
+        ParseCase{"LogExportOfAnotherFormat",
+                  {"--export", "xml"},
+                  Refused("xml", Refusal::UnknownExport)},
         ParseCase{"ExportFormatInAnotherCase",
                   {"--export", "CSV"},
                   Refused("CSV", Refusal::UnknownExport)},
@@ -169,6 +170,15 @@ INSTANTIATE_TEST_SUITE_P(
                   Refused("--export", Refusal::TwoActions)},
         ParseCase{
             "VerifyAndFind", {"--verify", "--find", "a"}, Refused("--find", Refusal::TwoActions)},
+        ParseCase{"FindAndOutcomes",
+                  {"--find", "a", "--outcomes", "e.csv"},
+                  Refused("--outcomes", Refusal::TwoActions)},
+        ParseCase{"DateFormatWithOutcomes",
+                  {"--outcomes", "e.csv", "--export", "csv", "--date-format", "M/d/yy"},
+                  Refused("--date-format", Refusal::WithoutExport)},
+        ParseCase{"PlotWithTheLogsExport",
+                  {"--export", "csv", "--plot", "o.png"},
+                  Refused("--plot", Refusal::WithoutOutcomes)},
         ParseCase{"LastFindTextCounts", {"--find", "a", "--find", "b"}, Find("b")},
         ParseCase{"FindAfterDoubleDashIsAnArgument", {"--", "--find", "a"}, Refused("--find")}),
     CaseName());
