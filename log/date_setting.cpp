@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kKey = "date-format";
 // A configuration file is a few lines; anything larger is not one.
-constexpr std::size_t kLargestFile = 64 * 1024;
+constexpr std::size_t kLargestFile = std::size_t{64} * 1024;
 
 std::string_view Trimmed(std::string_view text) {
     const std::size_t begin = text.find_first_not_of(" \t\r");

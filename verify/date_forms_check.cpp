@@ -99,6 +99,7 @@ std::optional<CheckLine> CheckDateForms(const std::filesystem::path& file,
         return CheckLine{Verdict::Pass, subject, "no record yet"};
     }
     std::vector<FormCount> counts;
+    counts.reserve(forms.size());
     for (const auto& [form, count] : forms) {
         counts.push_back(count);
     }

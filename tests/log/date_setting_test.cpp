@@ -146,7 +146,7 @@ TEST(DateFormSettingFile, FolderOrPipeIsUnreadable) {
 
 TEST(DateFormSettingFile, OversizedFileIsUnreadable) {
     const TemporaryFolder folder;
-    folder.Write("kelvorin.conf", std::string(100 * 1024, '#'));
+    folder.Write("kelvorin.conf", std::string(std::size_t{100} * 1024, '#'));
     EXPECT_EQ(ReadDateFormSetting(folder / "kelvorin.conf").State, DateFormState::Unreadable);
 }
 
