@@ -1,5 +1,6 @@
 #include "log/date_reading.h"
 
+#include "base/control_characters.h"
 #include "log/date_pattern.h"
 #include "log/date_text.h"
 
@@ -36,15 +37,40 @@ std::size_t DigitsLength(int number, std::size_t width) {
     return digits < width ? width : digits;
 }
 
-// The elements of the last pattern read with: an export reads every line with one pattern.
+// The elements of the last pattern read with, their texts as a record holds them: an export
+// reads every line with one pattern.
 const std::vector<DateElement>& ElementsOf(const std::string& pattern) {
     thread_local std::string lastPattern;
     thread_local std::vector<DateElement> lastElements;
     if (lastElements.empty() || pattern != lastPattern) {
-        lastElements = DateElements(pattern);
+        // Texts side by side as one, so that a character of several bytes is blanked whole.
+        lastElements.clear();
+        for (DateElement& element : DateElements(pattern)) {
+            if (element.Kind == DateElementKind::Text && !lastElements.empty() &&
+                lastElements.back().Kind == DateElementKind::Text) {
+                lastElements.back().Text += element.Text;
+            } else {
+                lastElements.push_back(std::move(element));
+            }
+        }
+        for (DateElement& element : lastElements) {
+            element.Text = BlankControlCharacters(element.Text);
+        }
         lastPattern = pattern;
     }
     return lastElements;
+}
+
+// Whether text may hold a character that a record writes as a blank: all of them begin
+// with one of these bytes.
+bool MayHoldBlanked(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xD8 || byte == 0xE2) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Agree(int& slot, int value) {
@@ -61,7 +87,7 @@ public:
         : text_(text)
         , settings_(settings)
         , elements_(ElementsOf(settings.ShortDatePattern))
-        , separator_(DateSeparatorText(settings))
+        , separator_(BlankControlCharacters(DateSeparatorText(settings)))
         , latestYear_(latestYear) {}
 
     std::optional<year_month_day> Read() {
@@ -164,7 +190,9 @@ private:
                   int count, int Reading::*slot) {
         const std::string_view rest = text_.substr(at);
         for (int i = 0; i < count; ++i) {
-            const std::string& name = names[i];
+            const std::string& written = names[i];
+            const std::string name =
+                MayHoldBlanked(written) ? BlankControlCharacters(written) : written;
             if (name.empty() || !rest.starts_with(name)) {
                 continue;
             }

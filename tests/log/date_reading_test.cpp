@@ -1,5 +1,6 @@
 #include "log/date_reading.h"
 
+#include "base/control_characters.h"
 #include "date_patterns.h"
 #include "log/date_pattern.h"
 #include "log/date_text.h"
@@ -35,25 +36,26 @@ bool ReadsEveryDate(std::string_view pattern) {
 
 class DateReadingRoundTrip : public testing::TestWithParam<PatternCase> {};
 
-// Every day of three years, written by the writer and read back: the same date for every
-// pattern that can tell it, and never a wrong one for any pattern.
+// Every day of three years, written by the writer as a record holds it and read back: the
+// same date for every pattern that can tell it, and never a wrong one for any pattern.
 TEST_P(DateReadingRoundTrip, ReadsBackWhatTheWriterWrote) {
     const PatternCase& c = GetParam();
     const RegionalSettings settings = Settings(c.pattern, c.separator);
-    EXPECT_EQ(ReadDateText(c.text, settings, kLatestYear).value_or(c.date), c.date);
+    EXPECT_EQ(ReadDateText(BlankControlCharacters(c.text), settings, kLatestYear).value_or(c.date),
+              c.date);
     const bool readsEveryDate = ReadsEveryDate(c.pattern);
     int read = 0;
     for (std::chrono::sys_days day{year_month_day{year{2025}, month{1}, std::chrono::day{1}}};
          day <= std::chrono::sys_days{year_month_day{year{2027}, month{12}, std::chrono::day{31}}};
          day += std::chrono::days{1}) {
         const year_month_day date{day};
-        const std::optional<year_month_day> back =
-            ReadDateText(DateText(date, settings), settings, kLatestYear);
+        const std::string text = BlankControlCharacters(DateText(date, settings));
+        const std::optional<year_month_day> back = ReadDateText(text, settings, kLatestYear);
         if (back) {
-            ASSERT_EQ(*back, date) << DateText(date, settings);
+            ASSERT_EQ(*back, date) << text;
             ++read;
         } else if (readsEveryDate) {
-            FAIL() << "not read back: " << DateText(date, settings);
+            FAIL() << "not read back: " << text;
         }
     }
     if (readsEveryDate) {

@@ -1,5 +1,6 @@
 #include "log/record_fields.h"
 
+#include "base/control_characters.h"
 #include "date_patterns.h"
 #include "log/date_text.h"
 #include "log/name_field.h"
@@ -65,7 +66,8 @@ TEST(RecordFields, ReadBackEveryRecordSaveWrites) {
                 SCOPED_TRACE(std::string(pattern.name) + "/" + name.name + "/" + row.name);
                 const LogLineFields fields = ReadLogLine(line);
                 ASSERT_EQ(fields.Kind, LogLineKind::Record) << line;
-                EXPECT_EQ(fields.DateText, DateText(pattern.date, settings));
+                EXPECT_EQ(fields.DateText,
+                          BlankControlCharacters(DateText(pattern.date, settings)));
                 EXPECT_EQ(fields.Name, NameField25(name.patient));
                 EXPECT_EQ(fields.Eye, "OS");
                 EXPECT_EQ(fields.K1, "43,00");
