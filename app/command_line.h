@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's command line, read before Qt starts: --help, --version, the installation
-// check --verify and the outcomes report --outcomes are answered without a window system, and
-// the window takes no argument.
+// check --verify, finding (--find) and exporting (--export csv) the saved cases, and the
+// outcomes report --outcomes are answered without a window system, and the window takes no
+// argument.
 
 #include <cstdio>
 #include <optional>
@@ -20,6 +21,10 @@ enum class CommandLineAction {
     Verify,
     // The outcomes report of operated eyes read from a CSV file.
     Outcomes,
+    // The saved records whose patient name contains a text.
+    Find,
+    // The whole results log as data, to standard output or a file.
+    Export,
     // An argument the program does not know; the window does not start.
     Refuse,
 };
@@ -28,12 +33,15 @@ enum class CommandLineAction {
 enum class Refusal {
     None,
     Unknown,            // an option or argument the program does not know
-    MissingFile,        // --report without a file name
+    MissingFile,        // an option without its file name, text, format or pattern
     ReportWithoutCheck, // --report without --verify
-    WithoutOutcomes,    // --plot or --output without --outcomes, --export csv without it
+    WithoutOutcomes,    // --plot without --outcomes
     UnknownExport,      // --export with another format than csv
     UnknownPicture,     // --plot FILE whose name ends neither in .png nor .svg
     OutcomesWithCheck,  // --outcomes together with --verify or --report
+    WithoutExport,      // --output without --export or --outcomes, --date-format without
+                        // --export csv of the log
+    TwoActions,         // more than one of --verify, --find, --export csv and --outcomes
 };
 
 // kelvorin --outcomes FILE [--export csv] [--output FILE] [--plot OUT.png|OUT.svg].
@@ -54,12 +62,20 @@ struct CommandLineRequest {
     // --report FILE (or --report=FILE): where --verify also writes its report.
     std::optional<std::string> ReportFile;
     std::optional<OutcomesRequest> Outcomes;
+    // --find TEXT: the text the patient names are searched for.
+    std::optional<std::string> FindText;
+    // --export csv of the log: where it goes instead of standard output (--output FILE), and
+    // the short date pattern its dates are read with (--date-format PATTERN).
+    std::optional<std::string> OutputFile;
+    std::optional<std::string> DateFormat;
 
     bool operator==(const CommandLineRequest&) const = default;
 };
 
 // The arguments after the program's name. One argument not understood refuses the whole
-// line, wherever it stands; otherwise --help wins over --version, and that over --verify.
+// line, wherever it stands; otherwise --help wins over --version, and that over the actions
+// --verify, --find, --export csv and --outcomes, of which one line asks for one at most
+// (--export csv with --outcomes is the form of the outcomes report).
 CommandLineRequest ParseCommandLine(std::span<const std::string_view> arguments);
 
 // What the program answers to its command line before any window.
@@ -75,6 +91,8 @@ struct CommandLineAnswer {
     std::optional<std::string> ReportFile;
     // The outcomes report is to be made.
     std::optional<OutcomesRequest> Outcomes;
+    // --find or --export csv of the log is to run, as the request says.
+    std::optional<CommandLineRequest> Records;
 };
 
 // Answers what the command line asks for. The texts are returned rather than written so

@@ -23,6 +23,7 @@ namespace {
 // Set by the build.
 constexpr std::string_view kVersion = KELVORIN_VERSION;
 constexpr std::string_view kLogGroup = KELVORIN_LOG_GROUP;
+constexpr std::string_view kConfigFile = KELVORIN_CONFIG_FILE;
 
 std::filesystem::path RunningProgram() {
     std::error_code error;
@@ -64,6 +65,7 @@ int RunInstallationCheck(const std::optional<std::string>& reportFile) {
     inputs.FontPackage = kWindowFontPackage;
     inputs.LogGroup = std::string(kLogGroup);
     inputs.PrintingModule = &kBuiltPrintingModule;
+    inputs.ConfigFile = std::filesystem::path(kConfigFile);
     const VerifyResult result = Verify(inputs);
 
     int status = result.Status;

@@ -6,8 +6,10 @@
 #include "app/installation_check.h"
 #include "app/main_unit.h"
 #include "app/outcomes_command.h"
+#include "app/records_command.h"
 #include "app/window_fonts.h"
 #include "calc/float_environment.h"
+#include "log/date_setting.h"
 #include "log/results_log.h"
 #include "printing/printer.h"
 #include "services/application.h"
@@ -20,14 +22,17 @@
 #include <optional>
 
 int main(int argc, char** argv) {
-    // Answered before Qt starts, so that --help, --version, --verify and --outcomes need no
-    // display.
+    // Answered before Qt starts, so that --help, --version, --verify, --find, --export and
+    // --outcomes need no display.
     const auto answer = kelvorin::AnswerCommandLine(argc, argv);
     if (answer.Verify) {
         return kelvorin::RunInstallationCheck(answer.ReportFile);
     }
     if (answer.Outcomes) {
         return kelvorin::RunOutcomes(*answer.Outcomes, argv[0]);
+    }
+    if (answer.Records) {
+        return kelvorin::RunRecordsCommand(*answer.Records);
     }
     if (answer.Status) {
         const bool written = kelvorin::WriteOutput(stdout, answer.Out, "to standard output");
@@ -52,6 +57,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path program =
         QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     kelvorin::TForm1 window(kelvorin::Printer, kelvorin::ResultsFile(program));
+    // The workstation's date form, set by the administrator, dates every save.
+    window.SetDateForm(kelvorin::ReadDateFormSetting(KELVORIN_CONFIG_FILE));
     window.show();
     return kelvorin::TApplication::exec();
 }

@@ -310,7 +310,8 @@ void TForm1::Button3Click(QObject* /*sender*/) {
 }
 
 // Save writes what the window shows now: no calculation is needed or made. The record is
-// complete, with the date and the regional settings of the press, before the file is
+// complete, with the date and the regional settings of the press (the workstation's date form
+// where one is set), before the file is
 // touched; writing it may wait on a file server, so that runs apart from the window.
 void TForm1::BitBtn2Click(QObject* /*sender*/) {
     const SavedCaseTexts texts{Edit1->text().toStdString(),
@@ -323,7 +324,7 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
     if (save_->Busy()) {
         return;
     }
-    std::string record = ResultsRecord(texts, today_(), settings_);
+    std::string record = ResultsRecord(texts, today_(), SettingsForSaving(settings_, dateForm_));
     save_->Start(
         [record = std::move(record), file = resultsFile_] { AppendToResultsFile(file, record); });
 }

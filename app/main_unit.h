@@ -7,6 +7,7 @@
 #include "base/regional_settings.h"
 #include "calc/lens_power.h"
 #include "calc/result_texts.h"
+#include "log/date_setting.h"
 #include "services/local_date.h"
 #include "widgets/controls.h"
 #include "widgets/mask_edit.h"
@@ -119,6 +120,10 @@ public:
     const RegionalSettings& Settings() const { return settings_; }
     void SetRegionalSettings(const RegionalSettings& settings) { settings_ = settings; }
 
+    // The workstation's date form: with none set, each save writes the user's short date
+    // format; with one set, that form; with one refused or unreadable, yyyy-MM-dd.
+    void SetDateForm(DateFormSetting setting) { dateForm_ = std::move(setting); }
+
     // The values of the last calculation.
     const CalculationState& State() const { return state_; }
 
@@ -152,6 +157,7 @@ private:
     // Speaks the results of Calc to screen readers, wherever the focus is.
     TAnnouncement* resultsAnnouncement_;
     RegionalSettings settings_;
+    DateFormSetting dateForm_;
     CalculationState state_{};
     DateSource today_ = LocalDate;
     PrinterSource printer_;

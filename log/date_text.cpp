@@ -59,17 +59,6 @@ std::string YearSection(std::chrono::year_month_day date, std::size_t letters) {
     return Digits(year, 4);
 }
 
-std::string Separator(const RegionalSettings& settings) {
-    switch (CharacterCount(settings.DateSeparator)) {
-    case 0:
-        return {};
-    case 1:
-        return settings.DateSeparator;
-    default:
-        return "/";
-    }
-}
-
 // One element of the pattern: a run of one date letter, written by what it stands for.
 std::string Element(std::string_view run, std::chrono::year_month_day date,
                     const RegionalSettings& settings) {
@@ -91,6 +80,17 @@ bool IsDateLetter(char c) {
 
 } // namespace
 
+std::string DateSeparatorText(const RegionalSettings& settings) {
+    switch (CharacterCount(settings.DateSeparator)) {
+    case 0:
+        return {};
+    case 1:
+        return settings.DateSeparator;
+    default:
+        return "/";
+    }
+}
+
 std::string DateText(std::chrono::year_month_day date, const RegionalSettings& settings) {
     const std::string_view pattern = settings.ShortDatePattern;
     std::string text;
@@ -103,7 +103,7 @@ std::string DateText(std::chrono::year_month_day date, const RegionalSettings& s
             text += pattern.substr(at + 1, end - at - 1);
             at = end + 1;
         } else if (c == '/') {
-            text += Separator(settings);
+            text += DateSeparatorText(settings);
             ++at;
         } else if (IsDateLetter(c)) {
             const std::size_t runEnd = pattern.find_first_not_of(c, at);

@@ -25,4 +25,8 @@ namespace kelvorin {
 // hours, minutes or era to put there) and runs of five or more "d", which name nothing.
 std::string DateText(std::chrono::year_month_day date, const RegionalSettings& settings);
 
+// What "/" in the pattern writes: settings.DateSeparator when it is one character, nothing
+// when it is empty, "/" when it is longer.
+std::string DateSeparatorText(const RegionalSettings& settings);
+
 } // namespace kelvorin

@@ -2,6 +2,7 @@
 
 #include "calc/float_environment.h"
 #include "verify/calculation_check.h"
+#include "verify/date_forms_check.h"
 #include "verify/integrity.h"
 #include "verify/log_check.h"
 #include "verify/printer_check.h"
@@ -93,7 +94,8 @@ VerifyResult Verify(const VerifyInputs& inputs) {
 
     std::vector<CheckLine> checks = CheckIntegrity(inputs.Program);
     checks.push_back(CheckCalculation(ReferenceCases()));
-    for (CheckLine& line : CheckRegionalSettings(inputs.Settings, inputs.Today)) {
+    const DateFormSetting dateForm = ReadDateFormSetting(inputs.ConfigFile);
+    for (CheckLine& line : CheckRegionalSettings(inputs.Settings, inputs.Today, dateForm)) {
         checks.push_back(std::move(line));
     }
     for (CheckLine& line : CheckFonts(inputs.Faces, inputs.FontPackage)) {
@@ -102,6 +104,9 @@ VerifyResult Verify(const VerifyInputs& inputs) {
     const bool installed = std::filesystem::exists(inputs.Program.parent_path() / kManifestName);
     for (CheckLine& line : CheckResultsLog(log, inputs.LogGroup, installed)) {
         checks.push_back(std::move(line));
+    }
+    if (std::optional<CheckLine> forms = CheckDateForms(log.Beside, dateForm)) {
+        checks.push_back(std::move(*forms));
     }
     if (inputs.CheckPrinter && inputs.PrintingModule != nullptr) {
         const PrintingModulePlace module{inputs.Program.parent_path().string(),

@@ -21,9 +21,10 @@ struct VerifyInputs {
     std::string Version;
     RegionalSettings Settings; // as the window will read them
     std::chrono::year_month_day Today;
-    std::span<const FontFace> Faces; // every face the window draws with
-    const char* FontPackage = "";    // the package that brings them
-    std::string LogGroup;            // the group whose members may save
+    std::span<const FontFace> Faces;  // every face the window draws with
+    const char* FontPackage = "";     // the package that brings them
+    std::string LogGroup;             // the group whose members may save
+    std::filesystem::path ConfigFile; // the administrator's kelvorin.conf
     bool CheckPrinter = true;
     // The printing module beside the program as it was built, which the printer check loads.
     const PrintingModuleRecord* PrintingModule = nullptr;

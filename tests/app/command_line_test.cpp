@@ -29,25 +29,44 @@ constexpr auto kHelp = CommandLineAction::ShowHelp;
 constexpr auto kVersion = CommandLineAction::ShowVersion;
 
 CommandLineRequest Plain(CommandLineAction action) {
-    return {action, "", Refusal::None, {}, {}};
+    CommandLineRequest request;
+    request.Action = action;
+    return request;
 }
 
 CommandLineRequest Refused(std::string argument, Refusal why = Refusal::Unknown) {
-    return {CommandLineAction::Refuse, std::move(argument), why, {}, {}};
+    CommandLineRequest request = Plain(CommandLineAction::Refuse);
+    request.Refused = std::move(argument);
+    request.Why = why;
+    return request;
 }
 
 CommandLineRequest Verify(std::optional<std::string> reportFile = std::nullopt) {
-    return {CommandLineAction::Verify, "", Refusal::None, std::move(reportFile), {}};
+    CommandLineRequest request = Plain(CommandLineAction::Verify);
+    request.ReportFile = std::move(reportFile);
+    return request;
 }
 
 CommandLineRequest Outcomes(std::string file, bool csv = false,
                             std::optional<std::string> output = std::nullopt,
                             std::optional<std::string> plot = std::nullopt) {
-    return {CommandLineAction::Outcomes,
-            "",
-            Refusal::None,
-            {},
-            OutcomesRequest{std::move(file), csv, std::move(output), std::move(plot)}};
+    CommandLineRequest request = Plain(CommandLineAction::Outcomes);
+    request.Outcomes = OutcomesRequest{std::move(file), csv, std::move(output), std::move(plot)};
+    return request;
+}
+
+CommandLineRequest Find(std::string text) {
+    CommandLineRequest request = Plain(CommandLineAction::Find);
+    request.FindText = std::move(text);
+    return request;
+}
+
+CommandLineRequest Export(std::optional<std::string> output = std::nullopt,
+                          std::optional<std::string> dateFormat = std::nullopt) {
+    CommandLineRequest request = Plain(CommandLineAction::Export);
+    request.OutputFile = std::move(output);
+    request.DateFormat = std::move(dateFormat);
+    return request;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,7 +134,53 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"HelpWinsOverVerify", {"--verify", "--help"}, Plain(kHelp)},
         ParseCase{"VersionWinsOverVerify", {"--verify", "--version"}, Plain(kVersion)},
         ParseCase{"UnknownOptionRefusesVerify", {"--verify", "--quick"}, Refused("--quick")},
-        ParseCase{"VerifyAfterDoubleDashIsAnArgument", {"--", "--verify"}, Refused("--verify")}),
+        ParseCase{"VerifyAfterDoubleDashIsAnArgument", {"--", "--verify"}, Refused("--verify")},
+        ParseCase{"Find", {"--find", "Ivanov"}, Find("Ivanov")},
+        ParseCase{"FindWithEquals", {"--find=Иванов Иван"}, Find("Иванов Иван")},
+        ParseCase{"FindTextMayLookLikeAnOption", {"--find", "--verify"}, Find("--verify")},
+        ParseCase{"FindWithoutText", {"--find"}, Refused("--find", Refusal::MissingFile)},
+        ParseCase{"FindWithEmptyText", {"--find="}, Refused("--find", Refusal::MissingFile)},
+        ParseCase{"HelpWinsOverFind", {"--find", "a", "--help"}, Plain(kHelp)},
+        ParseCase{"Export", {"--export", "csv"}, Export()},
+        ParseCase{"ExportToAFile", {"--output", "log.csv", "--export=csv"}, Export("log.csv")},
+        ParseCase{"ExportWithADateForm",
+                  {"--export", "csv", "--date-format", "M/d/yy", "--output=x.csv"},
+                  Export("x.csv", "M/d/yy")},
+        ParseCase{"ExportWithoutFormat", {"--export"}, Refused("--export", Refusal::MissingFile)},
+        ParseCase{"LogExportOfAnotherFormat",
+                  {"--export", "xml"},
+                  Refused("xml", Refusal::UnknownExport)},
+        ParseCase{"ExportFormatInAnotherCase",
+                  {"--export", "CSV"},
+                  Refused("CSV", Refusal::UnknownExport)},
+        ParseCase{"OutputWithoutFile",
+                  {"--export", "csv", "--output"},
+                  Refused("--output", Refusal::MissingFile)},
+        ParseCase{"OutputWithoutExport",
+                  {"--output", "x.csv"},
+                  Refused("--output", Refusal::WithoutExport)},
+        ParseCase{"OutputWithFind",
+                  {"--find", "a", "--output", "x.csv"},
+                  Refused("--output", Refusal::WithoutExport)},
+        ParseCase{"DateFormatWithoutExport",
+                  {"--date-format", "M/d/yy"},
+                  Refused("--date-format", Refusal::WithoutExport)},
+        ParseCase{"FindAndExport",
+                  {"--find", "a", "--export", "csv"},
+                  Refused("--export", Refusal::TwoActions)},
+        ParseCase{
+            "VerifyAndFind", {"--verify", "--find", "a"}, Refused("--find", Refusal::TwoActions)},
+        ParseCase{"FindAndOutcomes",
+                  {"--find", "a", "--outcomes", "e.csv"},
+                  Refused("--outcomes", Refusal::TwoActions)},
+        ParseCase{"DateFormatWithOutcomes",
+                  {"--outcomes", "e.csv", "--export", "csv", "--date-format", "M/d/yy"},
+                  Refused("--date-format", Refusal::WithoutExport)},
+        ParseCase{"PlotWithTheLogsExport",
+                  {"--export", "csv", "--plot", "o.png"},
+                  Refused("--plot", Refusal::WithoutOutcomes)},
+        ParseCase{"LastFindTextCounts", {"--find", "a", "--find", "b"}, Find("b")},
+        ParseCase{"FindAfterDoubleDashIsAnArgument", {"--", "--find", "a"}, Refused("--find")}),
     CaseName());
 
 struct AnswerCase {
@@ -170,8 +235,42 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "",
                    "kelvorin: option '--report' goes with --verify (kelvorin --help lists the "
-                   "options)\n"}),
+                   "options)\n"},
+        AnswerCase{"FindNeedsAText",
+                   {"--find"},
+                   2,
+                   "",
+                   "kelvorin: option '--find' needs a text to search for (kelvorin --help lists "
+                   "the options)\n"},
+        AnswerCase{"ExportWritesCsv",
+                   {"--export", "xml\x1b"},
+                   2,
+                   "",
+                   "kelvorin: --export knows the format csv, not 'xml?' (kelvorin --help lists "
+                   "the options)\n"},
+        AnswerCase{"OutputGoesWithExport",
+                   {"--output", "x.csv"},
+                   2,
+                   "",
+                   "kelvorin: option '--output' goes with --export csv or --outcomes (kelvorin "
+                   "--help lists the options)\n"},
+        AnswerCase{"OneActionAtATime",
+                   {"--verify", "--export", "csv"},
+                   2,
+                   "",
+                   "kelvorin: --verify, --find, --export csv and --outcomes go one at a time, so "
+                   "'--export' is refused (kelvorin --help lists the options)\n"}),
     CaseName());
+
+TEST(AnswerCommandLineRecords, HandsFindAndExportOnWithoutAWord) {
+    const char* argv[] = {"kelvorin", "--export", "csv", "--output", "log.csv"};
+    const CommandLineAnswer answer = AnswerCommandLine(5, argv);
+    EXPECT_EQ(answer.Status, std::nullopt);
+    EXPECT_FALSE(answer.Verify);
+    EXPECT_EQ(answer.Records, Export("log.csv"));
+    EXPECT_EQ(answer.Out, "");
+    EXPECT_EQ(answer.Err, "");
+}
 
 TEST(AnswerCommandLineVerify, RunsTheCheckWithItsReportFile) {
     const char* argv[] = {"kelvorin", "--verify", "--report", "/tmp/check.txt"};
@@ -188,13 +287,20 @@ TEST(AnswerCommandLineHelp, ListsEveryOptionOnStandardOutput) {
     const CommandLineAnswer answer = AnswerCommandLine(2, argv);
     EXPECT_EQ(answer.Status, 0);
     const std::string& help = answer.Out;
-    EXPECT_TRUE(
-        help.starts_with("Usage: kelvorin [--help | --version | --verify [--report FILE]]\n"))
+    EXPECT_TRUE(help.starts_with(
+        "Usage: kelvorin [--help | --version | --verify [--report FILE] | --find TEXT\n"
+        "                 | --export csv [--output FILE] [--date-format PATTERN]]\n"
+        "       kelvorin --outcomes FILE "))
         << help;
     EXPECT_NE(help.find("  -h, --help "), std::string::npos) << help;
     EXPECT_NE(help.find("      --version "), std::string::npos) << help;
     EXPECT_NE(help.find("      --verify "), std::string::npos) << help;
     EXPECT_NE(help.find("      --report FILE "), std::string::npos) << help;
+    EXPECT_NE(help.find("      --find TEXT "), std::string::npos) << help;
+    EXPECT_NE(help.find("      --export csv "), std::string::npos) << help;
+    EXPECT_NE(help.find("      --output FILE "), std::string::npos) << help;
+    EXPECT_NE(help.find("      --date-format PATTERN\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("date-format in\n" KELVORIN_CONFIG_FILE "\n"), std::string::npos) << help;
     EXPECT_NE(help.find("a link to\n" KELVORIN_SHARED_LOG ",\nkept for the group kelvorin"),
               std::string::npos)
         << help;

@@ -1031,6 +1031,58 @@ private Q_SLOTS:
         file.remove();
     }
 
+    // The workstation's date form dates every save, whatever the user's short date format
+    // and day names; a refused one gives ISO 8601 rather than a guess, and with none the
+    // user's own format stays.
+    void saveWritesTheWorkstationsDateForm_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QByteArray>("dateText");
+        const auto state = [](DateFormState s) { return static_cast<int>(s); };
+        QTest::newRow("no setting: the user's format")
+            << state(DateFormState::Absent) << "" << QByteArray("14.12.25");
+        QTest::newRow("ISO 8601") << state(DateFormState::Set) << "yyyy-MM-dd"
+                                  << QByteArray("2025-12-14");
+        QTest::newRow("slash stays a slash")
+            << state(DateFormState::Set) << "dd/MM/yyyy" << QByteArray("14/12/2025");
+        QTest::newRow("names in English")
+            << state(DateFormState::Set) << "ddd d MMM yyyy" << QByteArray("Sun 14 Dec 2025");
+        QTest::newRow("refused: ISO 8601")
+            << state(DateFormState::Refused) << "dd.MM.yy" << QByteArray("2025-12-14");
+        QTest::newRow("unreadable: ISO 8601")
+            << state(DateFormState::Unreadable) << "" << QByteArray("2025-12-14");
+    }
+
+    void saveWritesTheWorkstationsDateForm() {
+        using namespace std::chrono;
+        QFETCH(int, state);
+        QFETCH(QString, pattern);
+        QFETCH(QByteArray, dateText);
+        const QString results = ResultsPath();
+        QFile::remove(results);
+        RegionalSettings german = CommaSettings();
+        german.ShortDatePattern = "dd.MM.yy";
+        german.DateSeparator = "-";
+        german.ShortDayNames = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+        german.ShortMonthNames[11] = "Dez.";
+        window_->SetRegionalSettings(german);
+        DateFormSetting setting;
+        setting.State = static_cast<DateFormState>(state);
+        setting.Pattern = pattern.toStdString();
+        window_->SetDateForm(setting);
+        window_->SetDateSource([] { return year_month_day{2025y, December, 14d}; });
+        QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+        window_->WaitForSave();
+        window_->SetDateForm({});
+
+        QVERIFY(errors_.empty());
+        QFile file(results);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QCOMPARE(saved.left(dateText.size() + 3), dateText + "   ");
+        file.remove();
+    }
+
     // The clock is read at each save, not once: a save after midnight takes the new date.
     void eachSaveReadsTheClock() {
         using namespace std::chrono;

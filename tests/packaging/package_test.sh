@@ -9,7 +9,10 @@
 # denied.» and nothing is written. A member then attacks the shared log as a member can:
 # emptying, renaming or deleting it, and, where the log is missing, planting a link or a
 # hard link or a log of his own in its place for a colleague's or root's save; every attack
-# fails, saves write nowhere but into the log, and --verify and the installation say so. A reinstall mends an older installation's folder and log.
+# fails, saves write nowhere but into the log, and --verify and the installation say so. The
+# installation's answer for the date form (ISO 8601) dates every save whatever the user's
+# locale; a form the administrator sets by hand survives a reinstall. A reinstall mends an
+# older installation's folder and log.
 # Purging the package keeps the log. The users, the group
 # and the log are removed at the end, so the machine is left as it was.
 #
@@ -35,6 +38,7 @@ fail() {
 group=kelvorin
 log_dir=/var/lib/kelvorin
 log="$log_dir/Results.txt"
+conf=/etc/kelvorin/kelvorin.conf
 entry=/usr/share/applications/org.kelvorin.Kelvorin.desktop
 metainfo=/usr/share/metainfo/org.kelvorin.Kelvorin.metainfo.xml
 members=(kelvorin-test-member1 kelvorin-test-member2)
@@ -48,6 +52,7 @@ status=$(dpkg-query -W -f='${db:Status-Status}' kelvorin 2>/dev/null || true)
 [ -z "$status" ] || [ "$status" = not-installed ] || skip "kelvorin is on this machine ($status)"
 [ ! -e "$log_dir" ] && [ ! -L "$log_dir" ] || skip "$log_dir exists: it may hold patient records"
 ! getent group "$group" >/dev/null || skip "the group $group exists"
+[ ! -e "${conf%/*}" ] || skip "${conf%/*} exists: it may hold this machine's settings"
 for user in "${members[@]}" "$outsider"; do
     ! id "$user" >/dev/null 2>&1 || skip "the user $user exists"
 done
@@ -79,7 +84,7 @@ cleanup() {
     $installed && dpkg --purge kelvorin >/dev/null 2>&1
     # Neither existed before the test. The log may only be appended to until that is lifted.
     chattr -a "$log" 2>/dev/null
-    rm -rf "$log_dir"
+    rm -rf "$log_dir" "${conf%/*}"
     getent group "$group" >/dev/null && groupdel "$group"
 }
 trap cleanup EXIT
@@ -114,6 +119,8 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
     -o DPkg::Lock::Timeout=600 "$deb" >"$run/install.log" 2>&1 ||
     { cat "$run/install.log"; fail "the package did not install"; }
 installed=true
+# Asked at installation; the answer given without a question is the recommended one.
+grep -qx 'date-format = yyyy-MM-dd' "$conf" || { cat "$conf"; fail "the installation set no date form"; }
 
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$metainfo" || fail "the AppStream metadata is not valid"
@@ -326,14 +333,14 @@ close_box() {
     wait_for 60 eval '! windows | grep -qx '"$1" || fail "the error box did not close"
 }
 
-# One saved case as the log holds it, under en_US's short date.
+# One saved case as the log holds it: in the workstation's date form, not en_US's short date.
 record() {
     printf '%s  %-25s  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: 22,50  -0,40\r\n' "$1" "$2"
 }
 log_lines() { grep -c $'\r$' "$log" || true; }
 
 # --- Two members save into the one log, both programs running ----------------------------------
-day_before=$(date +%-m/%-d/%y)
+day_before=$(date +%F)
 echo "Members save"
 start "${members[0]}" "LANG=en_US.UTF-8" "${menu_command[@]}"
 first=$window first_session=$session
@@ -347,7 +354,7 @@ wait_for 60 test "$(log_lines)" -ge 2 || fail "the second member's save wrote no
 picture "$second" "$run/member-window.png" >/dev/null || fail "no picture of the window"
 quit "$first" "$first_session"
 quit "$second" "$second_session"
-day_after=$(date +%-m/%-d/%y)
+day_after=$(date +%F)
 
 expected="$run/expected-log"
 for day in "$day_before" "$day_after"; do
@@ -460,8 +467,13 @@ grep -qF "$log is $attacker's, not the folder owner's (root); Kelvorin saves not
 
 echo "The administrator makes the log again"
 as_attacker "rm -f '$log'" || fail "the member could not remove his own file"
-dpkg-reconfigure kelvorin >"$run/reconfigure.log" 2>&1 || { cat "$run/reconfigure.log"; fail "dpkg-reconfigure failed"; }
+DEBIAN_FRONTEND=noninteractive dpkg-reconfigure kelvorin >"$run/reconfigure.log" 2>&1 ||
+    { cat "$run/reconfigure.log"; fail "dpkg-reconfigure failed"; }
 log_is_guarded "$run/reconfigure.log"
+grep -qx 'date-format = yyyy-MM-dd' "$conf" || { cat "$conf"; fail "dpkg-reconfigure changed the date form"; }
+
+echo "A date form set by hand survives a reinstall"
+sed -i 's/^date-format = yyyy-MM-dd$/date-format = dd.MM.yyyy/' "$conf"
 
 echo "A reinstall mends an older installation"
 chattr -a "$log" 2>/dev/null || true
@@ -469,6 +481,7 @@ chmod 2770 "$log_dir"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall -o DPkg::Lock::Timeout=600 "$deb" \
     >"$run/reinstall.log" 2>&1 || { cat "$run/reinstall.log"; fail "the package did not reinstall"; }
 log_is_guarded "$run/reinstall.log"
+grep -qx 'date-format = dd.MM.yyyy' "$conf" || { cat "$conf"; fail "the reinstall undid the date form set by hand"; }
 : >"$expected"
 
 # --- Purging keeps the log ------------------------------------------------------------------------
@@ -477,5 +490,7 @@ DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=600 ke
     >"$run/purge.log" 2>&1 || { cat "$run/purge.log"; fail "the package did not purge"; }
 installed=false
 [ ! -e /usr/bin/kelvorin ] && [ ! -e /usr/lib/kelvorin ] || fail "the purge left the program"
+[ ! -e "$conf" ] || fail "the purge left $conf"
+! debconf-show kelvorin 2>/dev/null | grep -q date-format || fail "the purge left the debconf answer"
 cmp -s "$expected" "$log" || fail "purging the package changed or removed the log"
 echo "ok: both members saved to the one log, the outsider and every attack were refused, the log outlived the purge"
