@@ -48,10 +48,12 @@ int FileCalls::KindOf(int descriptor, FileSystemKind& kind) {
 // On a local disk the two kinds of lock never meet: a program that holds the file with flock
 // (an administrator's script, an older Kelvorin that locked so) is kept out by, and keeps
 // out, only a flock. A save there holds both; where the flock cannot be had, the other lock
-// is given back at once, so that a save waiting for its turn holds nothing meanwhile. On a
-// network share the client turns flock into a lock at the server over the whole file (NFS a
-// POSIX lock, SMB a byte-range lock), which the open file description lock meets already; an
-// SMB client would even hold the save's own two locks against each other.
+// is given back at once, so that a save waiting for its turn holds nothing meanwhile. An NFS
+// client turns flock into a lock at the server over the whole file, but while it holds a
+// delegation of the file (Linux 6.12 does for NFSv4.2) it keeps both kinds on the
+// workstation, where they do not meet: a save there holds both too, which the server sees as
+// one owner's. An SMB client turns flock into a byte-range lock that the open file
+// description lock meets already, and would hold the save's own two against each other.
 int FileCalls::LockExclusive(int descriptor, bool onShare) {
     struct flock wholeFile {};
     wholeFile.l_type = F_WRLCK;
@@ -61,7 +63,7 @@ int FileCalls::LockExclusive(int descriptor, bool onShare) {
     if (::fcntl(descriptor, F_OFD_SETLK, &wholeFile) != 0) {
         return -1;
     }
-    if (onShare || ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+    if ((onShare && IsOnSmbShare(descriptor)) || ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
         return 0;
     }
     const int error = errno;

@@ -29,9 +29,9 @@ public:
     // open file holds it, on this workstation or, through a network share, on another. An
     // open file description lock: it belongs to the open file, as a lock must that another
     // copy of the program in this process or another is to respect, and the file servers'
-    // lock protocols carry it (unlike flock on some mounts). Off a network share (onShare
-    // false) with it an exclusive flock, so that a program that locks the file with flock
-    // keeps the save out too; both or neither. On a share the first alone meets a flock.
+    // lock protocols carry it (unlike flock on some mounts). With it an exclusive flock, so
+    // that a program that locks the file with flock keeps the save out too; both or neither.
+    // On an SMB share (onShare true) the first alone, which meets a flock there.
     virtual int LockExclusive(int descriptor, bool onShare);
     // The length of the file in bytes, as the file's server knows it where it has one.
     virtual off_t Length(int descriptor);

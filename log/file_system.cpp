@@ -146,6 +146,15 @@ bool OnNetworkShare(const std::filesystem::path& file) {
     return !error && IsShareType(MountHolding(ReadMountInfo(), log.string()).Type);
 }
 
+bool IsOnSmbShare(int descriptor) {
+    struct statfs fileSystem {};
+    if (::fstatfs(descriptor, &fileSystem) != 0) {
+        return false;
+    }
+    const auto magic = static_cast<long>(fileSystem.f_type);
+    return magic == kCifsMagic || magic == kSmb2Magic;
+}
+
 int KindOfFileSystem(int descriptor, FileSystemKind& kind) {
     struct statfs fileSystem {};
     struct stat status {};

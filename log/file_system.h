@@ -34,6 +34,10 @@ bool LocksStayLocal(std::string_view fsType, std::string_view superOptions);
 // way that loses other workstations' appends: SMB without cache=none.
 bool CachesSharedFileData(std::string_view fsType, std::string_view superOptions);
 
+// Whether an SMB client holds the open file. There a flock and an open file description
+// lock of the same open file stand against each other; false where it cannot be told.
+bool IsOnSmbShare(int descriptor);
+
 // The kind of file system that holds the open file. Reads /proc/self/mountinfo only for a
 // network file system. Returns -1 with errno set when the file cannot be looked at.
 int KindOfFileSystem(int descriptor, FileSystemKind& kind);
