@@ -47,8 +47,9 @@ member() {
 
 verify() {
     local status=0
+    # The clean chroot has no print server and names none: the printer line is a WARN.
     runuser -u "$1" -- env -i HOME="/home/$1" PATH=/usr/bin:/bin LANG=en_US.UTF-8 \
-        CUPS_SERVER=/tmp/no-print-server.sock kelvorin --verify >/tmp/verify.txt 2>&1 || status=$?
+        kelvorin --verify >/tmp/verify.txt 2>&1 || status=$?
     cat /tmp/verify.txt
     [ "$status" -eq 0 ] || fail "kelvorin --verify as $1 exits $status"
     ! grep -q '^FAIL' /tmp/verify.txt || fail "kelvorin --verify as $1 reports a FAIL"
