@@ -147,7 +147,7 @@ bool OnNetworkShare(const std::filesystem::path& file) {
 }
 
 bool IsOnSmbShare(int descriptor) {
-    struct statfs fileSystem {};
+    struct statfs fileSystem = {};
     if (::fstatfs(descriptor, &fileSystem) != 0) {
         return false;
     }
