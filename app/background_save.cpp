@@ -52,8 +52,8 @@ void BackgroundSave::Start(std::function<void()> save) {
         }
         // Told on the window's thread. Should the window be gone by then, the destructor has
         // waited for this thread and the queued call is dropped with the object.
-        QMetaObject::invokeMethod(
-            this, [this, failure] { Report(failure); }, Qt::QueuedConnection);
+        const auto report = [this, failure] { Report(failure); };
+        QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
     });
 }
 

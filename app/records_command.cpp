@@ -51,15 +51,15 @@ void SayCannotRead(const std::filesystem::path& log, const std::string& problem)
 
 // Whether descriptor is the open log itself: the answer must never go into the log.
 bool IsTheLog(int descriptor, int logDescriptor) {
-    struct stat output {};
-    struct stat log {};
+    struct stat output = {};
+    struct stat log = {};
     return ::fstat(descriptor, &output) == 0 && ::fstat(logDescriptor, &log) == 0 &&
            output.st_dev == log.st_dev && output.st_ino == log.st_ino;
 }
 
 bool NamesTheLog(const std::string& path, int logDescriptor) {
-    struct stat output {};
-    struct stat log {};
+    struct stat output = {};
+    struct stat log = {};
     return ::lstat(path.c_str(), &output) == 0 && ::fstat(logDescriptor, &log) == 0 &&
            output.st_dev == log.st_dev && output.st_ino == log.st_ino;
 }

@@ -26,7 +26,7 @@ OutputFile Failed(int error) {
 // What stands under the name before it is opened: a pipe or a device is refused here so that
 // opening it never wakes a driver or a waiting reader.
 bool LooksWritable(const std::string& path, std::string& problem) {
-    struct stat status {};
+    struct stat status = {};
     if (::lstat(path.c_str(), &status) != 0) {
         if (errno == ENOENT) {
             return true;
@@ -59,7 +59,7 @@ OutputFile OpenOutputFile(const std::string& path) {
     if (descriptor < 0) {
         return errno == ELOOP ? Refused(kLink) : Failed(errno);
     }
-    struct stat opened {};
+    struct stat opened = {};
     if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         const int error = errno;
         ::close(descriptor);

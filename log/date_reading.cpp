@@ -27,6 +27,9 @@ struct Reading {
     int WeekdayPlusOne = 0;
 };
 
+// One element of a Reading, which a step of the reader fills in.
+using ReadingSlot = int Reading::*;
+
 // How many characters DateText writes for a non-negative number given at least width
 // digits.
 std::size_t DigitsLength(int number, std::size_t width) {
@@ -151,7 +154,7 @@ private:
     }
 
     // Every run of digits at `at` that DateText writes for some value in [low, high].
-    void TryNumber(std::size_t element, std::size_t at, Reading reading, int Reading::*slot,
+    void TryNumber(std::size_t element, std::size_t at, Reading reading, ReadingSlot slot,
                    std::size_t width, int low, int high) {
         int value = 0;
         for (std::size_t end = at; end < text_.size() && end - at < 6; ++end) {
@@ -187,7 +190,7 @@ private:
     // Names are numbered from 1 in the slot: the day or month they name, or the weekday plus
     // one.
     void TryNames(std::size_t element, std::size_t at, Reading reading, const std::string* names,
-                  int count, int Reading::*slot) {
+                  int count, ReadingSlot slot) {
         const std::string_view rest = text_.substr(at);
         for (int i = 0; i < count; ++i) {
             const std::string& written = names[i];

@@ -125,7 +125,7 @@ DateFormSetting ReadDateFormSetting(const std::filesystem::path& file) {
         return unreadable;
     }
     std::string text;
-    struct stat facts {};
+    struct stat facts = {};
     if (::fstat(descriptor, &facts) != 0) {
         unreadable.Problem = std::strerror(errno);
     } else if (!S_ISREG(facts.st_mode)) {

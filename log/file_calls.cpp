@@ -28,7 +28,7 @@ namespace {
 // than once, so that nothing that reset it in between (a forked test child, a library) can
 // make a save fatal again; two system calls beside a disk flush.
 void IgnoreSignalsThatEndASave() {
-    struct sigaction ignore {};
+    struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     ::sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
@@ -55,7 +55,7 @@ int FileCalls::KindOf(int descriptor, FileSystemKind& kind) {
 // one owner's. An SMB client turns flock into a byte-range lock that the open file
 // description lock meets already, and would hold the save's own two against each other.
 int FileCalls::LockExclusive(int descriptor, bool onShare) {
-    struct flock wholeFile {};
+    struct flock wholeFile = {};
     wholeFile.l_type = F_WRLCK;
     wholeFile.l_whence = SEEK_SET;
     wholeFile.l_start = 0;
@@ -76,7 +76,7 @@ int FileCalls::LockExclusive(int descriptor, bool onShare) {
 // A network client may answer from what it remembers of the file; the save must write after
 // the last byte that the server holds, which another workstation may have written.
 off_t FileCalls::Length(int descriptor) {
-    struct statx status {};
+    struct statx status = {};
     if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status) != 0) {
         return -1;
     }

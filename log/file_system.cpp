@@ -147,7 +147,7 @@ bool OnNetworkShare(const std::filesystem::path& file) {
 }
 
 bool IsOnSmbShare(int descriptor) {
-    struct statfs fileSystem {};
+    struct statfs fileSystem = {};
     if (::fstatfs(descriptor, &fileSystem) != 0) {
         return false;
     }
@@ -156,8 +156,8 @@ bool IsOnSmbShare(int descriptor) {
 }
 
 int KindOfFileSystem(int descriptor, FileSystemKind& kind) {
-    struct statfs fileSystem {};
-    struct stat status {};
+    struct statfs fileSystem = {};
+    struct stat status = {};
     if (::fstatfs(descriptor, &fileSystem) != 0 || ::fstat(descriptor, &status) != 0) {
         return -1;
     }

@@ -74,7 +74,7 @@ int CreateIn(int folderDescriptor, const struct stat& folder, const char* name) 
     }
     // A server may give the new file another owner than the one who made it (NFS maps root to
     // nobody): what it made is then no log of the folder's either.
-    struct stat created {};
+    struct stat created = {};
     if (::fstat(descriptor, &created) != 0 || !IsLogOfFolder(created, folder)) {
         ::close(descriptor);
         errno = EACCES;
@@ -96,7 +96,7 @@ bool IsTheLog(const struct stat& file, const struct stat& folder) {
 // it is opened, so that a pipe, a device or another user's file is never opened at all, and
 // again after, so that what was opened is what was looked at.
 int OpenLogIn(int folderDescriptor, const struct stat& folder, const char* name) {
-    struct stat before {};
+    struct stat before = {};
     if (::fstatat(folderDescriptor, name, &before, AT_SYMLINK_NOFOLLOW) != 0) {
         return -1;
     }
@@ -108,7 +108,7 @@ int OpenLogIn(int folderDescriptor, const struct stat& folder, const char* name)
     if (descriptor < 0) {
         return -1;
     }
-    struct stat opened {};
+    struct stat opened = {};
     if (::fstat(descriptor, &opened) != 0 || !IsTheLog(opened, folder) ||
         opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
         ::close(descriptor);
@@ -121,7 +121,7 @@ int OpenLogIn(int folderDescriptor, const struct stat& folder, const char* name)
 int OpenOrCreateIn(int folderDescriptor, const char* name, bool mayCreate) {
     // The folder as it is now, through the descriptor: its owner and mode are those of the
     // folder that the log is opened in, whatever is renamed meanwhile.
-    struct stat folder {};
+    struct stat folder = {};
     if (::fstat(folderDescriptor, &folder) != 0) {
         return -1;
     }

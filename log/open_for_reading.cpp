@@ -68,12 +68,12 @@ LogForReading OpenLogForReading(const fs::path& file) {
     // Kept for as long as its text is used: filename() gives a new path each time.
     const fs::path filename = result.Log.filename();
     const char* name = filename.c_str();
-    struct stat before {};
+    struct stat before = {};
     if (::fstatat(folderDescriptor, name, &before, AT_SYMLINK_NOFOLLOW) != 0) {
         result.Problem = std::strerror(errno);
     } else if (result.Problem = WhatStandsThere(before); result.Problem.empty()) {
         const int descriptor = ::openat(folderDescriptor, name, kRead);
-        struct stat opened {};
+        struct stat opened = {};
         if (descriptor < 0) {
             result.Problem = std::strerror(errno);
         } else if (::fstat(descriptor, &opened) != 0 || opened.st_dev != before.st_dev ||

@@ -35,7 +35,7 @@ InputText ReadInputText(const std::string& path) {
     if (descriptor < 0) {
         return {{}, std::strerror(errno)};
     }
-    struct stat status {};
+    struct stat status = {};
     InputText input;
     if (fstat(descriptor, &status) != 0) {
         input.Problem = std::strerror(errno);

@@ -48,7 +48,7 @@ private:
 // swollen is not read at all.
 std::optional<std::string> Mismatch(int fd, const std::string& shownPath,
                                     const PrintingModuleRecord& expected) {
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(fd, &status) != 0) {
         return shownPath + " cannot be read: " + std::strerror(errno);
     }

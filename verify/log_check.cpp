@@ -106,7 +106,7 @@ std::string JoinAdvice(std::string_view groupName) {
 
 CheckLine AppendOnlyLine(const std::filesystem::path& log) {
     const std::string subject = "results log append-only";
-    struct statx facts {};
+    struct statx facts = {};
     if (statx(AT_FDCWD, log.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &facts) == 0 &&
         (facts.stx_attributes_mask & STATX_ATTR_APPEND) != 0) {
         if ((facts.stx_attributes & STATX_ATTR_APPEND) != 0) {
@@ -141,7 +141,7 @@ CheckLine AppendOnlyLine(const std::filesystem::path& log) {
 
 CheckLine FileSystemLine(const std::filesystem::path& folder) {
     const std::string subject = "results log file system";
-    struct stat facts {};
+    struct stat facts = {};
     if (stat(folder.c_str(), &facts) != 0) {
         return {Verdict::Fail, subject, folder.string() + ": " + Reason(errno)};
     }
@@ -153,7 +153,7 @@ CheckLine FileSystemLine(const std::filesystem::path& folder) {
 
 CheckLine FreeSpaceLine(const std::filesystem::path& folder) {
     const std::string subject = "results log free space";
-    struct statvfs facts {};
+    struct statvfs facts = {};
     if (statvfs(folder.c_str(), &facts) != 0) {
         return {Verdict::Warn, subject, "unknown: " + Reason(errno)};
     }
@@ -245,7 +245,7 @@ LogPlace FindResultsLog(const std::filesystem::path& programFolder) {
     LogPlace place;
     place.Beside = programFolder / "Results.txt";
     place.Resolved = place.Beside;
-    struct stat facts {};
+    struct stat facts = {};
     if (lstat(place.Beside.c_str(), &facts) != 0) {
         if (errno != ENOENT) {
             place.Error = Reason(errno);
@@ -290,10 +290,10 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
         return lines;
     }
 
-    struct stat facts {};
+    struct stat facts = {};
     const int reachError = lstat(log.c_str(), &facts) == 0 ? 0 : errno;
     const std::filesystem::path folder = log.parent_path();
-    struct stat folderFacts {};
+    struct stat folderFacts = {};
     const int folderError = stat(folder.c_str(), &folderFacts) == 0 ? 0 : errno;
     // Save's rule for a folder that others may write into: only the folder's owner's file is
     // the log there, and only the folder's owner makes it.

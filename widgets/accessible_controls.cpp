@@ -160,11 +160,19 @@ public:
     }
 };
 
+// Qt 6.4's list does not keep its selection with the box's choice; Qt 6.8's does.
+void MarkChoiceForQt64([[maybe_unused]] TComboBox& box) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    box.MarkChoiceInList();
+#endif
+}
+
 // The closed list of entries. On Linux Qt names a combo box by its chosen entry and leaves
 // the caption to a label relation; here the name is the caption and the entry the value,
-// as for every other field. Qt 6.4 passes neither that value nor a selected entry on to
-// AT-SPI, so the chosen entry is also the box's text, which screen readers read as the
-// box's value ("EYE, combo box, OD"). The open list is its child, as in Qt's own interface.
+// as for every other field. Qt's AT-SPI bridge (6.4 and 6.8 alike) passes no value of a
+// combo box on, so the chosen entry is also the box's text, which screen readers read as
+// the box's value ("EYE, combo box, OD"). The open list is its child, as in Qt's own
+// interface; Qt 6.4 also needs the chosen entry marked in it (TComboBox::TellChoice).
 class AccessibleComboBox : public QAccessibleWidget, public ReadOnlyText {
 public:
     explicit AccessibleComboBox(TComboBox* box)
@@ -192,7 +200,7 @@ public:
         if (index != 0) {
             return nullptr;
         }
-        Box()->MarkChoiceInList();
+        MarkChoiceForQt64(*Box());
         return QAccessible::queryAccessibleInterface(Box()->view());
     }
 

@@ -168,15 +168,17 @@ QRect TComboBox::ChoiceRect() const {
 }
 
 void TComboBox::TellChoice() {
-    // A choice made with the box closed reaches Orca only as the list's new current entry,
-    // as with Qt's later interfaces, which report the list's selection. A choice made
-    // otherwise needs no list: it is made when it first opens or a screen reader first
-    // asks for it, and marks the choice then.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // For Qt 6.4, whose list leaves its selection behind a choice made with the box
+    // closed: such a choice reaches Orca only as the list's new current entry, as Qt 6.8's
+    // list reports it by itself. A choice made otherwise needs no list: it is made when it
+    // first opens or a screen reader first asks for it, and marks the choice then.
     if (hasFocus()) {
         MarkChoiceInList(true);
     } else if (findChild<QAbstractItemView*>() != nullptr) {
         MarkChoiceInList();
     }
+#endif
     const QString choice = currentText();
     if (choice != toldChoice_) {
         QAccessibleTextUpdateEvent changed(this, 0, toldChoice_, choice);

@@ -85,7 +85,8 @@ public:
 
     // Marks the chosen entry as the selected one of the drop-down list, which screen
     // readers look at; the list is made first if it does not exist yet. As the current
-    // entry too, screen readers hear of it as of an entry chosen in the list.
+    // entry too, screen readers hear of it as of an entry chosen in the list. Qt 6.4's list
+    // does not keep its selection with the choice; Qt 6.8's does.
     void MarkChoiceInList(bool asCurrent = false);
     // Where the chosen entry is shown, in the box's coordinates.
     QRect ChoiceRect() const;

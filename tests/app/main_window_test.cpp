@@ -1166,16 +1166,16 @@ private Q_SLOTS:
         QFile::remove(results);
         QFile(results).open(QIODevice::WriteOnly);
         const int otherCopy = ::open(QFile::encodeName(results).constData(), O_WRONLY | O_CLOEXEC);
-        struct flock wholeFile {};
+        struct flock wholeFile = {};
         wholeFile.l_type = F_WRLCK;
         QCOMPARE(::fcntl(otherCopy, F_OFD_SETLK, &wholeFile), 0);
         QTimer release;
         release.setSingleShot(true);
-        connect(&release, &QTimer::timeout, [otherCopy] { ::close(otherCopy); });
+        connect(&release, &QTimer::timeout, &release, [otherCopy] { ::close(otherCopy); });
         release.start(lockHeldMs);
         int ticks = 0;
         QTimer tick;
-        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        connect(&tick, &QTimer::timeout, &tick, [&ticks] { ++ticks; });
         tick.start(20);
 
         QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);

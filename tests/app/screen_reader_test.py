@@ -18,6 +18,16 @@ from gi.repository import GLib
 TIMEOUT = 20.0
 
 
+# AT-SPI 2.56 (Debian 13) renamed some roles; the tests use the older names (Debian 12's) for
+# the same roles.
+OLDER_ROLE_NAMES = {"button": "push button"}
+
+
+def role_name(accessible):
+    name = accessible.getRoleName()
+    return OLDER_ROLE_NAMES.get(name, name)
+
+
 class Listener:
     """Every event of the program's objects, as a screen reader receives it."""
 
@@ -31,7 +41,7 @@ class Listener:
 
     def receive(self, event):
         try:
-            role, name = event.source.getRoleName(), event.source.name
+            role, name = role_name(event.source), event.source.name
         except Exception:  # the object is gone
             role, name = "", ""
         data = event.any_data if isinstance(event.any_data, str) else ""
@@ -84,7 +94,7 @@ def find_program(name):
 
 def find(application, role, name_starts=""):
     for accessible in descendants(application):
-        if accessible.getRoleName() == role and accessible.name.startswith(name_starts):
+        if role_name(accessible) == role and accessible.name.startswith(name_starts):
             return accessible
     fail("no %s named %r" % (role, name_starts))
 
@@ -127,7 +137,7 @@ def main():
                           lambda e: e["type"] == "object:text-changed:insert"
                           and e["role"] == "combo box" and e["data"] == "OS")
         check(text_of(eye) == "OS", "the eye box reads OS after the arrow key")
-        entries = [entry for entry in descendants(eye) if entry.getRoleName() == "list item"]
+        entries = [entry for entry in descendants(eye) if role_name(entry) == "list item"]
         selected = [entry.name for entry in entries
                     if entry.getState().contains(pyatspi.STATE_SELECTED)]
         check(selected == ["OS"], "OS is the selected entry of the eye box's list")
@@ -159,7 +169,7 @@ def main():
             and e["name"] == "Lens table", count=5)
         check(listener.events.index(fifth) >= before, "the rows came after the press")
         table = find(application, "list", "Lens table")
-        rows = [(row.getRoleName(), row.name) for row in table]
+        rows = [(role_name(row), row.name) for row in table]
         expected = [("list item", "IOL %s D, refraction %s D" % pair) for pair in
                     [("21,50", "+0,40"), ("22,00", "+0,00"), ("22,50", "-0,40"),
                      ("23,00", "-0,80"), ("23,50", "-1,20")]]

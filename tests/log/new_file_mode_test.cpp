@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 // The permission bits (with set-group-ID and sticky) of what path names, links followed.
 mode_t ModeOf(const fs::path& path) {
-    struct stat status {};
+    struct stat status = {};
     if (::stat(path.c_str(), &status) != 0) {
         ADD_FAILURE() << "no " << path;
         return 0;

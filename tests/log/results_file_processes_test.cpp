@@ -184,7 +184,7 @@ TEST_P(AnotherProgramsLockTest, KeepsTheSaveOut) {
         ::close(ready[0]);
         ::close(release[1]);
         const int descriptor = ::open(results.c_str(), O_RDWR | O_CLOEXEC);
-        struct flock whole {};
+        struct flock whole = {};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET;
         const int locked = kind == OtherLock::Flock ? ::flock(descriptor, LOCK_EX | LOCK_NB)

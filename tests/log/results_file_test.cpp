@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 // share, on another one takes it.
 int LockAsAnotherCopy(const fs::path& file) {
     const int otherCopy = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-    struct flock wholeFile {};
+    struct flock wholeFile = {};
     wholeFile.l_type = F_WRLCK;
     wholeFile.l_whence = SEEK_SET;
     if (::fcntl(otherCopy, F_OFD_SETLK, &wholeFile) != 0) {

@@ -180,7 +180,7 @@ TEST(SharedFolderRaceTest, MembersFileSwappedInNeverTakesARecord) {
     EXPECT_GT(std::atoi(swaps.c_str()), 0) << swaps;
     // Whichever name each file has now, the owner's holds every acknowledged save and hers
     // none.
-    struct stat first {};
+    struct stat first = {};
     ASSERT_EQ(::stat((shared / "Results.txt").c_str(), &first), 0);
     const bool ownersUnderItsName = first.st_uid == 0;
     const std::string owners =

@@ -349,7 +349,7 @@ TEST_P(HeldLockTest, SaveRefusedWhileAnotherMountHoldsTheLock) {
         const int descriptor = ::open(locked.c_str(), O_RDWR | O_CLOEXEC);
         int result = -1;
         if (descriptor >= 0 && kind == LockKind::OpenFileDescription) {
-            struct flock whole {};
+            struct flock whole = {};
             whole.l_type = F_WRLCK;
             whole.l_whence = SEEK_SET;
             result = ::fcntl(descriptor, F_OFD_SETLK, &whole);
@@ -534,7 +534,7 @@ TEST(NfsV4LocalLockTest, RefusedWhereLocksStayLocalMeetsTheLockOtherwise) {
 
     // Does a lock taken here keep out the other workstation? Two mounts are two files to
     // this kernel, so only the server can make the locks meet.
-    struct flock whole {};
+    struct flock whole = {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     const int here = ::open((*local / name).c_str(), O_RDWR | O_CLOEXEC);
@@ -733,7 +733,7 @@ bool FillLeavingRoom(const fs::path& filler, off_t room) {
 
 // The room left on the share, as its server reports it.
 unsigned long long FreeBytes(const fs::path& mount) {
-    struct statfs status {};
+    struct statfs status = {};
     if (::statfs(mount.c_str(), &status) != 0) {
         return 0;
     }
@@ -819,7 +819,7 @@ INSTANTIATE_TEST_SUITE_P(NetworkShares, FullShareTest, testing::ValuesIn(FullSha
 
 // Whether the server behind the mount answers: statfs always asks it.
 bool ServerAnswers(const fs::path& mount) {
-    struct statfs status {};
+    struct statfs status = {};
     return ::statfs(mount.c_str(), &status) == 0;
 }
 

@@ -126,7 +126,7 @@ private Q_SLOTS:
         if (wait == Wait::LockHeldElsewhere) {
             otherWorkstation =
                 ::open((fs::path(mountB.toStdString()) / name).c_str(), O_RDWR | O_CLOEXEC);
-            struct flock wholeFile {};
+            struct flock wholeFile = {};
             wholeFile.l_type = F_WRLCK;
             QCOMPARE(::fcntl(otherWorkstation, F_OFD_SETLK, &wholeFile), 0);
         } else {
@@ -146,7 +146,7 @@ private Q_SLOTS:
         clock.start();
         std::vector<qint64> ticks;
         QTimer probe;
-        connect(&probe, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+        connect(&probe, &QTimer::timeout, &probe, [&] { ticks.push_back(clock.elapsed()); });
         probe.start(20);
 
         QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);

@@ -18,11 +18,14 @@
 #
 # Needs root; skipped otherwise, and wherever a Kelvorin installation or its log already
 # exists (its records are never touched).
-#   package_test.sh SOURCE_DIR WORK_DIR VERSION
+#   package_test.sh SOURCE_DIR WORK_DIR VERSION DEBIAN_VERSION
+# VERSION is the program's (kelvorin --version), DEBIAN_VERSION the package's, which names
+# the release it is built for.
 set -euo pipefail
 source_dir=$1
 work=$2
 version=$3
+debian_version=$4
 
 skip() {
     echo "Skipped: $*"
@@ -108,8 +111,9 @@ if ! KELVORIN_PACKAGE_BUILD="$work/build" "$source_dir/scripts/package" >"$run/p
     fail "scripts/package failed"
 fi
 deb=$(tail -n 1 "$run/package.log")
-[ "$(basename "$deb")" = "kelvorin_${version}_$(dpkg --print-architecture).deb" ] ||
-    fail "the package is $deb, not of version $version"
+[ "$(basename "$deb")" = "kelvorin_${debian_version}_$(dpkg --print-architecture).deb" ] ||
+    fail "the package is $deb, not of version $debian_version"
+[ "$(dpkg-deb --field "$deb" Version)" = "$debian_version" ] || fail "the package's version is not $debian_version"
 echo "Checking $deb with lintian"
 lintian --fail-on error "$deb" || fail "lintian reports errors"
 dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency found by the scan"

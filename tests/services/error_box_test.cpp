@@ -46,7 +46,7 @@ struct ShownBox {
 ShownBox ReportOf(const std::function<void()>& handler) {
     ShownBox seen;
     QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&seen] {
+    QObject::connect(&look, &QTimer::timeout, &look, [&seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box != nullptr && !seen.shown) {
             seen = {true, box->textFormat(), box->text()};

@@ -7,17 +7,18 @@
 
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 namespace kelvorin {
 
 // In an unnamed namespace like the rows themselves, where gtest's lookup finds it.
 namespace {
 
+// A table row: a struct whose first member is its name.
 template <typename Case>
-requires requires(const Case& row) {
-    row.name;
-}
-void PrintTo(const Case& row, std::ostream* out) {
+concept NamedRow = std::is_member_object_pointer_v<decltype(&Case::name)>;
+
+template <NamedRow Case> void PrintTo(const Case& row, std::ostream* out) {
     *out << row.name;
 }
 
