@@ -82,7 +82,9 @@ save() {
     click 360 476
     wait_for 60 eval '! kill -0 '"$session"' 2>/dev/null' || fail "the program did not end on Exit"
     [ "$(grep -c $'\r$' "$log")" -eq $((before + 1)) ] || fail "Save wrote more than one line"
-    tail -n 1 "$log" | grep -Eq "^[0-9]+/[0-9]+/[0-9]+  $(printf '%-25s' "$name")  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: 22,50  -0,40"$'\r$' ||
+    # The date in the form the package's setting gives (ISO on a new installation) or, unset,
+    # the user's own short form.
+    tail -n 1 "$log" | grep -Eq "^[0-9]+[-/.][0-9]+[-/.][0-9]+  $(printf '%-25s' "$name")  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: 22,50  -0,40"$'\r$' ||
         { cat -A "$log"; fail "the saved record is not the case entered"; }
 }
 display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }

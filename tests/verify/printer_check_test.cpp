@@ -103,7 +103,9 @@ private:
     Setting port_;
 };
 
-constexpr std::chrono::milliseconds kWait(5000);
+// What the child is given where the test is not about the wait: the installed check's five
+// seconds are too few for a child under the sanitizers on a busy machine, reading 3 MB of noise.
+constexpr std::chrono::milliseconds kWait(30000);
 
 // The printing module of this build, in its folder.
 PrintingModulePlace BuiltModule() {
