@@ -229,7 +229,9 @@ verify_as "${members[0]}"
 cp -p "$run/module-as-installed" "$module"
 [ "$verify_status" -eq 1 ] || fail "--verify with a changed printing module exits $verify_status"
 verify_says "${members[0]}" "^FAIL  integrity of $module: changed since it was built: SHA-256 "
-[ "$(grep -c '^FAIL' "$run/verify-${members[0]}.txt")" -eq 1 ] || { cat "$run/verify-${members[0]}.txt"; fail "more than the module failed"; }
+# The printer line loads the module as Print does, so it fails too, saying why.
+verify_says "${members[0]}" "^FAIL  printer: the printing support could not be loaded: $module is not the printing module built with this program"
+[ "$(grep -c '^FAIL' "$run/verify-${members[0]}.txt")" -eq 2 ] || { cat "$run/verify-${members[0]}.txt"; fail "more than the module and the printer failed"; }
 cmp -s "$run/log-before-verify" "$log" || fail "--verify wrote to the log"
 
 # --- A virtual display that only these users may reach --------------------------------------
