@@ -76,9 +76,19 @@ private:
 // The old log exactly as Save takes it: a regular file with one name, never through a link,
 // and the folder owner's (the only log Save uses where others may write into the folder).
 // Opened for appending, which an append-only file allows, so that its locks can be taken.
-int OpenOldLog(int folder, const struct stat& folderFacts, const fs::path& log) {
-    const int descriptor = ::openat(
-        folder, kLogName, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// On a file server, a client may hold a delegation of the log (NFSv4) that the server must
+// call back before the log opens for writing here: the open does not wait for that
+// (EWOULDBLOCK) and is tried again until the deadline.
+int OpenOldLog(int folder, const struct stat& folderFacts, const fs::path& log,
+               std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    int descriptor = -1;
+    while ((descriptor = ::openat(folder, kLogName,
+                                  O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+                                      O_CLOEXEC)) < 0 &&
+           (errno == EWOULDBLOCK || errno == EINTR) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
     if (descriptor < 0) {
         throw RotationError(log.string() + ": " + Why(errno) + "; nothing was rotated");
     }
@@ -208,7 +218,7 @@ Rotation RotateResultsLog(const fs::path& folderPath, const std::string& archive
                             "system; nothing was rotated");
     }
 
-    const Descriptor oldLog(OpenOldLog(folder.get(), folderFacts, log));
+    const Descriptor oldLog(OpenOldLog(folder.get(), folderFacts, log, lockDeadline));
     std::string made;
     const Descriptor newLog(MakeNewLog(folder.get(), folderFacts, group, made));
     TemporaryName temporaryName(folder.get(), made);
