@@ -26,7 +26,8 @@ step() {
     output=$("$@" 2>&1)
     status=$?
     echo "== $name: exit status $status"
-    echo "$output" | grep -E '^kelvorin|^dpkg: error|rotate-log' || true
+    echo "$output" | grep -E '^kelvorin|^dpkg: (error|warning)|rotate-log' || true
+    echo "   the link beside the program: $(ls -l /usr/lib/kelvorin/Results.txt 2>&1)"
     [ "$status" -eq 0 ] || { echo "$output"; fail "$name"; }
 }
 
