@@ -246,7 +246,9 @@ Rotation RotateResultsLog(const fs::path& folderPath, const std::string& archive
     // file that may only be appended to could not be renamed.
     temporaryName.Keep();
     Rotation rotation;
-    rotation.NewLogAppendOnly = SetAppendOnly(newLog.get(), true);
+    // Only where the old log was: a file server's log must not be, since the servers open it
+    // for writing on the workstations' behalf in a way the attribute refuses.
+    rotation.NewLogAppendOnly = wasAppendOnly && SetAppendOnly(newLog.get(), true);
     ::fsync(newLog.get());
     try {
         rotation.Archive = Archive(folder.get(), folderPath, made, archiveStem);

@@ -21,7 +21,7 @@ public:
 
 struct Rotation {
     std::filesystem::path Archive; // where the old log now is, in the same folder
-    bool NewLogAppendOnly = false; // whether the file system let the new log be append-only
+    bool NewLogAppendOnly = false; // whether the new log is append-only, as the old one was
 };
 
 // Rotates folder/Results.txt: a new empty log, owned by the folder's owner and the given
@@ -31,8 +31,8 @@ struct Rotation {
 // locked for the exchange as a save locks it, so that no save is half-way through its
 // record; a save that opened the old log before the exchange writes its record there
 // afterwards. The append-only attribute is lifted from the old log for the exchange (a file
-// that may only be appended to cannot be renamed) and set again on it, and set on the new
-// log, where the file system allows.
+// that may only be appended to cannot be renamed) and set again on it; the new log gets it
+// where the old one had it (a log that a file server shares has not, and must not).
 //
 // Refuses a log that Save would refuse (a link, a file with more than one name, anything
 // but a regular file, or another user's file than the folder's owner's), a folder on a

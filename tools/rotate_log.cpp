@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
                     "log, root:%s 0660%s\n",
                     rotation.Archive.c_str(), folder.c_str(), kGroup,
                     rotation.NewLogAppendOnly ? ", append-only"
-                                              : " (this file system cannot make it append-only)");
+                                              : " (not append-only, as the old log was not)");
         return 0;
     } catch (const kelvorin::RotationError& error) {
         std::fprintf(stderr, "kelvorin-rotate-log: %s\n", error.what());

@@ -143,43 +143,62 @@ std::string JoinAdvice(std::string_view groupName, const MountFacts& mount) {
            " " + std::string(groupName) + "), then log in again";
 }
 
-CheckLine AppendOnlyLine(const std::filesystem::path& log, const MountFacts& mount) {
-    const std::string subject = "results log append-only";
-    const std::string notSet = "not set: whoever may write the log may also rewrite it (" +
-                               Mend(mount, "chattr +a " + log.string(), "chattr +a Results.txt") +
-                               ")";
+// Whether the log has the append-only attribute: 1 set, 0 not set, -1 unknown (the file
+// system keeps none, or does not show it from here), with why in error.
+int AppendOnlyState(const std::filesystem::path& log, std::string& error) {
     struct statx facts = {};
     if (statx(AT_FDCWD, log.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &facts) == 0 &&
         (facts.stx_attributes_mask & STATX_ATTR_APPEND) != 0) {
-        if ((facts.stx_attributes & STATX_ATTR_APPEND) != 0) {
-            return {Verdict::Pass, subject, "set (chattr +a): records can only be added"};
-        }
-        return {Verdict::Warn, subject, notSet};
+        return (facts.stx_attributes & STATX_ATTR_APPEND) != 0 ? 1 : 0;
     }
     // The file system does not report it through statx: ask the file itself, read-only and
     // without following a link or waiting on anything that is not a plain file.
     const int fd = open(log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return {Verdict::Warn, subject,
-                "unknown: the log cannot be opened to read it: " + Reason(errno)};
+        error = "the log cannot be opened to read it: " + Reason(errno);
+        return -1;
     }
     long flags = 0;
     const int got = ioctl(fd, FS_IOC_GETFLAGS, &flags);
-    const int error = errno;
+    error = Reason(errno);
     close(fd);
     if (got != 0) {
-        if (IsNetworkFileSystem(mount.Type)) {
-            return {Verdict::Warn, subject,
-                    "not seen from here (" + Reason(error) + "): " +
-                        Mend(mount, "", "chattr +a Results.txt where its file system allows")};
-        }
-        return {Verdict::Warn, subject,
-                "not available: this file system keeps no such attribute (" + Reason(error) + ")"};
+        return -1;
     }
-    if ((flags & FS_APPEND_FL) != 0) {
+    return (flags & FS_APPEND_FL) != 0 ? 1 : 0;
+}
+
+// On a workstation's own disk the attribute keeps anyone from rewriting the log. A log that
+// a file server shares must not have it: the NFS and Samba servers open the log for writing
+// on a workstation's behalf in a way the attribute refuses, so every save would fail.
+CheckLine AppendOnlyLine(const std::filesystem::path& log, const MountFacts& mount) {
+    const std::string subject = "results log append-only";
+    std::string error;
+    const int state = AppendOnlyState(log, error);
+    if (IsNetworkFileSystem(mount.Type)) {
+        if (state == 1) {
+            return {Verdict::Fail, subject,
+                    "set on the server, which then refuses every save through the share: " +
+                        Mend(mount, "", "chattr -a Results.txt")};
+        }
+        return {Verdict::Pass, subject,
+                std::string(state == 0 ? "not set" : "not seen from here") +
+                    ", as a log on a file server's share must not be (the server would refuse "
+                    "saves into it)"};
+    }
+    if (state == 1) {
         return {Verdict::Pass, subject, "set (chattr +a): records can only be added"};
     }
-    return {Verdict::Warn, subject, notSet};
+    if (state == 0) {
+        return {Verdict::Warn, subject,
+                "not set: whoever may write the log may also rewrite it (as root: chattr +a " +
+                    log.string() + ")"};
+    }
+    if (error.starts_with("the log cannot be opened")) {
+        return {Verdict::Warn, subject, "unknown: " + error};
+    }
+    return {Verdict::Warn, subject,
+            "not available: this file system keeps no such attribute (" + error + ")"};
 }
 
 CheckLine FileSystemLine(const std::filesystem::path& folder) {

@@ -73,7 +73,8 @@ bool SetAppendOnly(const fs::path& file, bool on) {
 // Three copies of the program save in a loop and a fourth process looks for the log's name
 // the whole time, while the log is rotated again and again. Afterwards every record a save
 // acknowledged is in exactly one of the logs, every line there is a whole record that was
-// acknowledged, and the name was never found free.
+// acknowledged, and the name was never found free. Logs that were not append-only are
+// followed by one that is not either.
 TEST(RotateLogTest, SavesDuringRotationsLandOnceAndWhole) {
     TemporaryFolder folder;
     folder.Write("Results.txt", "");
@@ -139,6 +140,8 @@ TEST(RotateLogTest, SavesDuringRotationsLandOnceAndWhole) {
         }
     }
     EXPECT_GT(logsWithRecords, 5) << "the saves did not overlap the rotations";
+    // As the old logs were not: a file server's log must not be append-only.
+    EXPECT_FALSE(AppendOnly(log));
     for (const std::string& record : saved) {
         EXPECT_EQ(found[record], 1) << record;
     }
