@@ -92,7 +92,7 @@ int OpenOldLog(int folder, const struct stat& folderFacts, const fs::path& log,
     if (descriptor < 0) {
         throw RotationError(log.string() + ": " + Why(errno) + "; nothing was rotated");
     }
-    struct stat facts {};
+    struct stat facts = {};
     if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_nlink != 1 ||
         facts.st_uid != folderFacts.st_uid) {
         ::close(descriptor);
@@ -107,7 +107,7 @@ int OpenOldLog(int folder, const struct stat& folderFacts, const fs::path& log,
 // the whole-file flock. Neither waits; the two are taken together or not at all, so that
 // whatever order a save takes them in, neither side holds one while waiting for the other.
 bool TryLockBoth(int descriptor) {
-    struct flock wholeFile {};
+    struct flock wholeFile = {};
     wholeFile.l_type = F_WRLCK;
     wholeFile.l_whence = SEEK_SET;
     if (::fcntl(descriptor, F_OFD_SETLK, &wholeFile) != 0) {
@@ -207,7 +207,7 @@ Rotation RotateResultsLog(const fs::path& folderPath, const std::string& archive
                           std::chrono::milliseconds lockDeadline) {
     const fs::path log = folderPath / kLogName;
     const Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat folderFacts {};
+    struct stat folderFacts = {};
     if (folder.get() < 0 || ::fstat(folder.get(), &folderFacts) != 0) {
         throw RotationError(folderPath.string() + ": " + Why(errno) + "; nothing was rotated");
     }

@@ -74,7 +74,7 @@ std::string Ownership(const struct stat& facts) {
 
 // The mount that holds the log's folder; Found is false where it cannot be told.
 MountFacts FolderMount(const std::filesystem::path& folder) {
-    struct stat facts {};
+    struct stat facts = {};
     if (stat(folder.c_str(), &facts) != 0) {
         return {};
     }

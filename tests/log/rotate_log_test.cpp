@@ -100,7 +100,7 @@ TEST(RotateLogTest, SavesDuringRotationsLandOnceAndWhole) {
         int looks = 0;
         int free = 0;
         for (; !stopped(); ++looks) {
-            struct stat facts {};
+            struct stat facts = {};
             free += ::lstat(log.c_str(), &facts) != 0 ? 1 : 0;
         }
         return std::to_string(free) + " free in " + std::to_string(looks);
@@ -164,7 +164,7 @@ TEST(RotateLogTest, NewLogInPlaceOldOneUnderTheFirstFreeName) {
         RotateResultsLog(folder.Path(), "Results-2027-01-03", ::getegid(), 1s);
 
     EXPECT_EQ(rotation.Archive, folder / "Results-2027-01-03-2.txt");
-    struct stat facts {};
+    struct stat facts = {};
     ASSERT_EQ(::lstat((folder / "Results.txt").c_str(), &facts), 0);
     EXPECT_TRUE(S_ISREG(facts.st_mode));
     EXPECT_EQ(facts.st_mode & 07777, 0660u);
@@ -230,7 +230,7 @@ TEST(RotateLogTest, GivesUpOnALockHeldTooLong) {
     folder.Write("Results.txt", "earlier record\r\n");
     const int holder = ::open((folder / "Results.txt").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(holder, 0);
-    struct flock wholeFile {};
+    struct flock wholeFile = {};
     wholeFile.l_type = F_WRLCK;
     wholeFile.l_whence = SEEK_SET;
     ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &wholeFile), 0);
