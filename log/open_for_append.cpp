@@ -24,9 +24,14 @@ constexpr int kAppend = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW 
 // the save then opens what that copy made. A network client may go on answering that the
 // name does not exist for a while after another workstation made it (an SMB client trusts
 // that answer for up to a second), so the look is made again after growing pauses, about
-// one and a half seconds in all, before the save gives up.
+// one and a half seconds in all, before the save gives up. A rotation may hand the log's
+// name to a new log between the look and the open; the save then looks again.
 constexpr int kOpenRounds = 7;
 constexpr auto kFirstPauseBeforeLookingAgain = std::chrono::milliseconds(50);
+
+// What OpenLogIn returns when the name it looked at named another file when it opened it
+// (not an errno: a network share's own ESTALE must stay the network failure it is).
+constexpr int kChangedHands = -2;
 
 // The log the save was given: where file links to, relative to the link's folder, or file
 // itself. Whether a missing log may be created: only by its own name.
@@ -109,11 +114,16 @@ int OpenLogIn(int folderDescriptor, const struct stat& folder, const char* name)
         return -1;
     }
     struct stat opened = {};
-    if (::fstat(descriptor, &opened) != 0 || !IsTheLog(opened, folder) ||
-        opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
+    if (::fstat(descriptor, &opened) != 0 || !IsTheLog(opened, folder)) {
         ::close(descriptor);
         errno = EACCES;
         return -1;
+    }
+    if (opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
+        // The name changed hands between the look and the open: the log was rotated, or
+        // something was swapped in. The caller looks again.
+        ::close(descriptor);
+        return kChangedHands;
     }
     return descriptor;
 }
@@ -127,6 +137,9 @@ int OpenOrCreateIn(int folderDescriptor, const char* name, bool mayCreate) {
     }
     for (int round = 0; round < kOpenRounds; ++round) {
         const int descriptor = OpenLogIn(folderDescriptor, folder, name);
+        if (descriptor == kChangedHands) {
+            continue;
+        }
         if (descriptor >= 0 || errno != ENOENT || !mayCreate) {
             return descriptor;
         }

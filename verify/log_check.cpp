@@ -55,8 +55,42 @@ std::string GroupName(gid_t gid) {
     return std::to_string(gid);
 }
 
+// Where the log's group is not the group of that name here: the ids differ between this
+// workstation and the machine that made the log (a file server's group, or the group made
+// again with another id).
+std::string GroupIdNote(gid_t gid, std::string_view groupName) {
+    const group* entry = getgrnam(std::string(groupName).c_str());
+    if (entry == nullptr || entry->gr_gid == gid) {
+        return "";
+    }
+    return " (its group id is " + std::to_string(gid) + ", the group " + std::string(groupName) +
+           " here is " + std::to_string(entry->gr_gid) +
+           ": the id must be the same on every workstation and on the server)";
+}
+
 std::string Ownership(const struct stat& facts) {
     return UserName(facts.st_uid) + ":" + GroupName(facts.st_gid) + " " + Octal(facts.st_mode);
+}
+
+// The mount that holds the log's folder; Found is false where it cannot be told.
+MountFacts FolderMount(const std::filesystem::path& folder) {
+    struct stat facts = {};
+    if (stat(folder.c_str(), &facts) != 0) {
+        return {};
+    }
+    std::ifstream in("/proc/self/mountinfo");
+    std::stringstream text;
+    text << in.rdbuf();
+    return MountOf(text.str(), major(facts.st_dev), minor(facts.st_dev));
+}
+
+// The one step that mends a fault: a command for root on this workstation, or, for a log on
+// a file server's share, what to set on the server, where the share's files are its own.
+std::string Mend(const MountFacts& mount, const std::string& command, const std::string& onServer) {
+    if (IsNetworkFileSystem(mount.Type)) {
+        return "on the server: " + onServer + " in the folder shared as " + mount.Source;
+    }
+    return "as root: " + command;
 }
 
 // Whether this process carries the group, and whether the group file lists the user in it.
@@ -85,16 +119,21 @@ bool GroupListsUser(const group& entry, const std::string& user) {
 }
 
 // What an outsider must do to save, as the administrator reads it.
-std::string JoinAdvice(std::string_view groupName) {
+std::string JoinAdvice(std::string_view groupName, const MountFacts& mount) {
     const std::string user = UserName(geteuid());
     const group* entry = getgrnam(std::string(groupName).c_str());
     if (entry == nullptr) {
-        return "the group " + std::string(groupName) + " does not exist: reinstall the package";
+        return "the group " + std::string(groupName) +
+               " does not exist: as root: addgroup --system --gid ID " + std::string(groupName) +
+               " (ID: the group id of the clinic's other workstations and file server), then "
+               "dpkg-reconfigure kelvorin";
     }
     if (ProcessHasGroup(entry->gr_gid)) {
         return user + " is in the group " + std::string(groupName) +
-               ", but the log's permissions refuse it: the package makes it root:" +
-               std::string(groupName) + " 0660";
+               ", but the log's permissions refuse it: " +
+               Mend(mount, "dpkg-reconfigure kelvorin",
+                    "chown root:" + std::string(groupName) +
+                        " Results.txt && chmod 0660 Results.txt");
     }
     if (GroupListsUser(*entry, user)) {
         return user + " is in the group " + std::string(groupName) +
@@ -104,39 +143,62 @@ std::string JoinAdvice(std::string_view groupName) {
            " " + std::string(groupName) + "), then log in again";
 }
 
-CheckLine AppendOnlyLine(const std::filesystem::path& log) {
-    const std::string subject = "results log append-only";
+// Whether the log has the append-only attribute: 1 set, 0 not set, -1 unknown (the file
+// system keeps none, or does not show it from here), with why in error.
+int AppendOnlyState(const std::filesystem::path& log, std::string& error) {
     struct statx facts = {};
     if (statx(AT_FDCWD, log.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &facts) == 0 &&
         (facts.stx_attributes_mask & STATX_ATTR_APPEND) != 0) {
-        if ((facts.stx_attributes & STATX_ATTR_APPEND) != 0) {
-            return {Verdict::Pass, subject, "set (chattr +a): records can only be added"};
-        }
-        return {Verdict::Warn, subject,
-                "not set: whoever may write the log may also rewrite it (as root: chattr +a " +
-                    log.string() + ")"};
+        return (facts.stx_attributes & STATX_ATTR_APPEND) != 0 ? 1 : 0;
     }
     // The file system does not report it through statx: ask the file itself, read-only and
     // without following a link or waiting on anything that is not a plain file.
     const int fd = open(log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return {Verdict::Warn, subject,
-                "unknown: the log cannot be opened to read it: " + Reason(errno)};
+        error = "the log cannot be opened to read it: " + Reason(errno);
+        return -1;
     }
     long flags = 0;
     const int got = ioctl(fd, FS_IOC_GETFLAGS, &flags);
-    const int error = errno;
+    error = Reason(errno);
     close(fd);
     if (got != 0) {
-        return {Verdict::Warn, subject,
-                "not available: this file system keeps no such attribute (" + Reason(error) + ")"};
+        return -1;
     }
-    if ((flags & FS_APPEND_FL) != 0) {
+    return (flags & FS_APPEND_FL) != 0 ? 1 : 0;
+}
+
+// On a workstation's own disk the attribute keeps anyone from rewriting the log. A log that
+// a file server shares must not have it: the NFS and Samba servers open the log for writing
+// on a workstation's behalf in a way the attribute refuses, so every save would fail.
+CheckLine AppendOnlyLine(const std::filesystem::path& log, const MountFacts& mount) {
+    const std::string subject = "results log append-only";
+    std::string error;
+    const int state = AppendOnlyState(log, error);
+    if (IsNetworkFileSystem(mount.Type)) {
+        if (state == 1) {
+            return {Verdict::Fail, subject,
+                    "set on the server, which then refuses every save through the share: " +
+                        Mend(mount, "", "chattr -a Results.txt")};
+        }
+        return {Verdict::Pass, subject,
+                std::string(state == 0 ? "not set" : "not seen from here") +
+                    ", as a log on a file server's share must not be (the server would refuse "
+                    "saves into it)"};
+    }
+    if (state == 1) {
         return {Verdict::Pass, subject, "set (chattr +a): records can only be added"};
     }
+    if (state == 0) {
+        return {Verdict::Warn, subject,
+                "not set: whoever may write the log may also rewrite it (as root: chattr +a " +
+                    log.string() + ")"};
+    }
+    if (error.starts_with("the log cannot be opened")) {
+        return {Verdict::Warn, subject, "unknown: " + error};
+    }
     return {Verdict::Warn, subject,
-            "not set: whoever may write the log may also rewrite it (as root: chattr +a " +
-                log.string() + ")"};
+            "not available: this file system keeps no such attribute (" + error + ")"};
 }
 
 CheckLine FileSystemLine(const std::filesystem::path& folder) {
@@ -183,7 +245,7 @@ std::string StrangersLogAdvice(const std::filesystem::path& log, const std::stri
 }
 
 CheckLine MayAppendLine(const std::filesystem::path& log, std::string_view groupName,
-                        int reachError, const std::string& refusedBySave) {
+                        int reachError, const std::string& refusedBySave, const MountFacts& mount) {
     const std::string subject = "results log for this user";
     const std::string user = UserName(geteuid());
     if (!refusedBySave.empty()) {
@@ -198,10 +260,17 @@ CheckLine MayAppendLine(const std::filesystem::path& log, std::string_view group
     if (error == EACCES || error == EPERM) {
         return {Verdict::Fail, subject,
                 user + " may not append, so Save says \"File access denied.\": " +
-                    JoinAdvice(groupName)};
+                    JoinAdvice(groupName, mount)};
     }
     if (error == EROFS) {
         return {Verdict::Fail, subject, user + " may not append: the file system is read-only"};
+    }
+    if (error == ENOENT) {
+        return {Verdict::Fail, subject,
+                user + " may not append: " + Reason(error) + ": " +
+                    Mend(mount, "dpkg-reconfigure kelvorin",
+                         "install -m 0660 -o root -g " + std::string(groupName) +
+                             " /dev/null Results.txt")};
     }
     return {Verdict::Fail, subject, user + " may not append: " + Reason(error)};
 }
@@ -302,17 +371,26 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
     const bool strangersLog = reachError == 0 && othersWrite && S_ISREG(facts.st_mode) &&
                               !IsLogOfFolder(facts, folderFacts);
     std::string refusedBySave;
+    const MountFacts mount = FolderMount(folder);
+    const std::string groupText(group);
+    // What stands in the log's place may hold records: kept, out of the folder.
+    const std::string moveAway =
+        Mend(mount, "mv " + log.string() + " /root/Results.txt.moved && dpkg-reconfigure kelvorin",
+             "move Results.txt away, then install -m 0660 -o root -g " + groupText +
+                 " /dev/null Results.txt");
     if (reachError == 0) {
         if (S_ISLNK(facts.st_mode)) {
             lines.push_back({Verdict::Fail, "results log file",
-                             log.string() + " is a symbolic link: Save refuses it"});
+                             log.string() + " is a symbolic link: Save refuses it; " + moveAway});
         } else if (!S_ISREG(facts.st_mode)) {
-            lines.push_back({Verdict::Fail, "results log file",
-                             log.string() + " is not a regular file: Save refuses it"});
+            lines.push_back(
+                {Verdict::Fail, "results log file",
+                 log.string() + " is not a regular file: Save refuses it; " + moveAway});
         } else if (facts.st_nlink != 1) {
             lines.push_back({Verdict::Fail, "results log file",
                              log.string() + " has " + std::to_string(facts.st_nlink) +
-                                 " hard links: Save refuses a log with more than one"});
+                                 " hard links: Save refuses a log with more than one; " +
+                                 moveAway});
         } else {
             lines.push_back({Verdict::Pass, "results log file",
                              log.string() + ": a regular file, one link, " +
@@ -337,19 +415,26 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
                                      (facts.st_mode & 07777) == 0660;
             lines.push_back({asInstalled || !installed ? Verdict::Pass : Verdict::Warn,
                              "results log owner and mode",
-                             Ownership(facts) + (asInstalled || !installed
-                                                     ? ""
-                                                     : ": the package makes it root:" +
-                                                           std::string(group) + " 0660")});
+                             Ownership(facts) +
+                                 (asInstalled || !installed
+                                      ? ""
+                                      : ": the package makes it root:" + groupText + " 0660" +
+                                            GroupIdNote(facts.st_gid, group) + "; " +
+                                            Mend(mount, "dpkg-reconfigure kelvorin",
+                                                 "chown root:" + groupText +
+                                                     " Results.txt && chmod 0660 Results.txt"))});
         }
-        lines.push_back(AppendOnlyLine(log));
+        lines.push_back(AppendOnlyLine(log, mount));
     } else if (reachError == ENOENT && !place.IsLink) {
         // A program that was not installed keeps a log of its own, made by the first save.
         lines.push_back({Verdict::Warn, "results log file",
                          log.string() + " does not exist yet: the first save makes it"});
     } else if (reachError == ENOENT) {
-        lines.push_back({Verdict::Fail, "results log file",
-                         log.string() + " does not exist: reinstall the package, which makes it"});
+        lines.push_back(
+            {Verdict::Fail, "results log file",
+             log.string() + " does not exist: " +
+                 Mend(mount, "dpkg-reconfigure kelvorin",
+                      "install -m 0660 -o root -g " + groupText + " /dev/null Results.txt")});
     } else {
         lines.push_back(
             {reachError == EACCES ? Verdict::Warn : Verdict::Fail, "results log file",
@@ -358,7 +443,10 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
 
     if (folderError != 0) {
         lines.push_back(
-            {Verdict::Fail, "results log folder", folder.string() + ": " + Reason(folderError)});
+            {Verdict::Fail, "results log folder",
+             folder.string() + ": " + Reason(folderError) + ": " +
+                 Mend(mount, "dpkg-reconfigure kelvorin",
+                      "mkdir the folder, then chown root:" + groupText + " . && chmod 3770 .")});
     } else {
         // A program that was not installed keeps its own log in its own folder. The sticky bit
         // keeps each member's file where it is: it guards the log only while the log is the
@@ -375,7 +463,9 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
             finding += ", sticky: no one may remove or replace another's file";
         } else if (installed) {
             verdict = Verdict::Warn;
-            finding += ", not sticky: whoever may write in it may remove or replace the log";
+            finding += ", not sticky: whoever may write in it may remove or replace the log; " +
+                       Mend(mount, "dpkg-reconfigure kelvorin",
+                            "chown root:" + groupText + " . && chmod 3770 .");
         }
         lines.push_back({verdict, "results log folder", finding});
         lines.push_back(FileSystemLine(folder));
@@ -396,7 +486,7 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
              UserName(geteuid()) + (mayCreate ? " may create it (checked without writing)"
                                               : " may not create it: " + why)});
     } else {
-        lines.push_back(MayAppendLine(log, group, reachError, refusedBySave));
+        lines.push_back(MayAppendLine(log, group, reachError, refusedBySave, mount));
     }
     return lines;
 }

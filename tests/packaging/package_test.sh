@@ -12,7 +12,9 @@
 # fails, saves write nowhere but into the log, and --verify and the installation say so. The
 # installation's answer for the date form (ISO 8601) dates every save whatever the user's
 # locale; a form the administrator sets by hand survives a reinstall. A reinstall mends an
-# older installation's folder and log.
+# older installation's folder and log (the log's owner and mode too), dpkg-reconfigure a
+# group id changed with groupmod, and kelvorin-rotate-log archives the log and puts a new
+# one in its place.
 # Purging the package keeps the log. The users, the group
 # and the log are removed at the end, so the machine is left as it was.
 #
@@ -85,8 +87,9 @@ cleanup() {
         userdel --remove "$user" >/dev/null 2>&1
     done
     $installed && dpkg --purge kelvorin >/dev/null 2>&1
-    # Neither existed before the test. The log may only be appended to until that is lifted.
-    chattr -a "$log" 2>/dev/null
+    # Neither existed before the test. The log and its archives may only be appended to until
+    # that is lifted.
+    chattr -a "$log_dir"/* 2>/dev/null
     rm -rf "$log_dir" "${conf%/*}"
     getent group "$group" >/dev/null && groupdel "$group"
 }
@@ -489,6 +492,54 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall -o DPkg::Lock::
 log_is_guarded "$run/reinstall.log"
 grep -qx 'date-format = dd.MM.yyyy' "$conf" || { cat "$conf"; fail "the reinstall undid the date form set by hand"; }
 : >"$expected"
+
+echo "An upgrade mends the log's owner and mode"
+chattr -a "$log" 2>/dev/null || true
+chown root:root "$log"
+chmod 0644 "$log"
+chattr +a "$log" 2>/dev/null || true
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall -o DPkg::Lock::Timeout=600 "$deb" \
+    >"$run/mend.log" 2>&1 || { cat "$run/mend.log"; fail "the package did not reinstall"; }
+log_is_guarded "$run/mend.log"
+grep -qF "kelvorin: set $log to root:$group 0660 (it was root:root 644)" "$run/mend.log" ||
+    { cat "$run/mend.log"; fail "the reinstall did not say that it mended the log"; }
+
+# As the man page changes it: groupmod, then dpkg-reconfigure gives the folder and the log
+# the new id. A member's next session saves.
+echo "The group's id changes on the installed workstation"
+new_gid=""
+for gid in $(seq 999 -1 900); do
+    getent group "$gid" >/dev/null || { new_gid=$gid; break; }
+done
+[ -n "$new_gid" ] || fail "no free group id between 900 and 999"
+groupmod -g "$new_gid" "$group"
+dpkg-reconfigure kelvorin >"$run/regroup.log" 2>&1 || { cat "$run/regroup.log"; fail "dpkg-reconfigure failed"; }
+[ "$(stat -c %g "$log_dir") $(stat -c %g "$log")" = "$new_gid $new_gid" ] ||
+    { cat "$run/regroup.log"; fail "the folder and the log keep the old group id"; }
+log_is_guarded "$run/regroup.log"
+# Dated by the form set by hand above.
+day=$(date +%d.%m.%Y)
+start "${members[1]}" "LANG=en_US.UTF-8" "${menu_command[@]}"
+save_case "$window" "Dora Neumann"
+wait_for 60 test "$(log_lines)" -ge 1 || fail "the member's save with the new group id wrote nothing"
+quit "$window" "$session"
+record "$day" "Dora Neumann" >"$expected"
+cmp -s "$expected" "$log" || { cat -A "$log"; fail "the log does not hold the member's case"; }
+
+echo "The log is rotated"
+kelvorin-rotate-log >"$run/rotate.log" 2>&1 || { cat "$run/rotate.log"; fail "kelvorin-rotate-log failed"; }
+archive="$log_dir/Results-$(date +%F).txt"
+grep -q "archived the log as $archive" "$run/rotate.log" || { cat "$run/rotate.log"; fail "the rotation did not name $archive"; }
+cmp -s "$expected" "$archive" || fail "the archive does not hold the log's cases"
+[ "$(stat -c %s "$log")" = 0 ] || fail "the new log is not empty"
+log_is_guarded "$run/rotate.log"
+lsattr -d "$archive" | cut -d ' ' -f 1 | grep -q a || fail "the archive is not append-only"
+start "${members[0]}" "LANG=en_US.UTF-8" "${menu_command[@]}"
+save_case "$window" "Emil Sand"
+wait_for 60 test "$(log_lines)" -ge 1 || fail "the member's save after the rotation wrote nothing"
+quit "$window" "$session"
+record "$day" "Emil Sand" >"$expected"
+cmp -s "$expected" "$log" || { cat -A "$log"; fail "the new log does not hold the member's case"; }
 
 # --- Purging keeps the log ------------------------------------------------------------------------
 echo "Purging the package"

@@ -27,7 +27,8 @@ program="$prefix/lib/kelvorin/kelvorin"
 manifest="$prefix/lib/kelvorin/kelvorin.sha256sums"
 [ -f "$manifest" ] || fail "no manifest beside the installed program"
 files=("$program" "$prefix/lib/kelvorin/libkelvorin_printing.so"
-       "$prefix/lib/kelvorin/kelvorin_decimal_separator" "$prefix/bin/kelvorin")
+       "$prefix/lib/kelvorin/kelvorin_decimal_separator" "$prefix/bin/kelvorin"
+       "$prefix/sbin/kelvorin-rotate-log")
 [ "$(cut -c 67- "$manifest")" = "$(printf '%s\n' "${files[@]}")" ] ||
     fail "the manifest names $(cut -c 67- "$manifest" | tr '\n' ' ')"
 sha256sum --check --quiet "$manifest" || fail "sha256sum does not agree with the manifest"

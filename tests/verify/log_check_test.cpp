@@ -90,6 +90,28 @@ TEST_P(CheckResultsLogFinds, TheFactThatMatters) {
     EXPECT_NE(line->Finding.find(GetParam().findingHolds), std::string::npos) << line->Finding;
 }
 
+// Each fault of the log, its folder or its group comes with the one step that mends it: a
+// command for root here, or what to set on the file server. (A file system that keeps no
+// append-only attribute has nothing to mend.)
+TEST_P(CheckResultsLogFinds, EveryFaultNamesItsMend) {
+    Installation installed;
+    GetParam().arrange(installed);
+    const std::vector<CheckLine> lines =
+        CheckResultsLog(FindResultsLog(installed.program), OwnGroup(), true);
+    for (const CheckLine& line : lines) {
+        const bool aboutTheLog = line.Subject != "results log" &&
+                                 line.Subject != "results log free space" &&
+                                 line.Subject != "results log file system";
+        if (line.Result == Verdict::Pass || !aboutTheLog ||
+            line.Finding.find("not available") != std::string::npos) {
+            continue;
+        }
+        EXPECT_TRUE(line.Finding.find("as root: ") != std::string::npos ||
+                    line.Finding.find("on the server: ") != std::string::npos)
+            << line.Subject << ": " << line.Finding;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Logs, CheckResultsLogFinds,
     testing::Values(
@@ -137,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "results log", Verdict::Fail, "is not the link to the workstation's log"},
         LogCase{"LinkedLogMissing", [](Installation& i) { fs::remove(i.log); }, "results log file",
-                Verdict::Fail, "does not exist: reinstall the package"},
+                Verdict::Fail, "does not exist: as root: dpkg-reconfigure kelvorin"},
         LogCase{"LinkedLogMissingCannotBeAppendedTo", [](Installation& i) { fs::remove(i.log); },
                 "results log for this user", Verdict::Fail, "No such file or directory"}),
     CaseName());
