@@ -48,30 +48,6 @@ private:
     std::optional<QByteArray> old_;
 };
 
-// A loopback port that refuses connections: bound, never listening.
-class RefusingPort {
-public:
-    RefusingPort()
-        : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
-    ~RefusingPort() { ::close(socket_); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    int Port() const { return port_; }
-
-private:
-    int socket_;
-    int port_ = 0;
-};
-
 // The CUPS settings of one case, all in the case's folder: CUPS_SERVER as given, client
 // configurations only where the case writes them, localhost's IPP port refusing.
 class Places {
@@ -97,7 +73,7 @@ public:
 
 private:
     QTemporaryDir folder_;
-    RefusingPort refusing_;
+    test::RefusingPort refusing_;
     PrintServerPlaces places_;
     Setting server_;
     Setting home_;

@@ -1,5 +1,9 @@
 #include "tests/support/fake_print_server.h"
 
+#include <netinet/in.h>
+
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -226,6 +230,24 @@ void FakePrintServer::Serve(int connection) {
         Send(connection, whole.substr(0, whole.size() - 20));
         return;
     }
+    }
+}
+
+RefusingPort::RefusingPort()
+    : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port_ = ntohs(address.sin_port);
+    }
+}
+
+RefusingPort::~RefusingPort() {
+    if (socket_ >= 0) {
+        ::close(socket_);
     }
 }
 

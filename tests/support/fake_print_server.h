@@ -57,4 +57,19 @@ private:
     std::thread acceptor_;
 };
 
+// A loopback port that refuses connections: bound, never listening. Pointing libcups's
+// IPP_PORT at it keeps a test from reaching a print server that this machine may run.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int Port() const { return port_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
 } // namespace kelvorin::test

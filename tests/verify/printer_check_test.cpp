@@ -56,30 +56,6 @@ private:
     std::optional<std::string> old_;
 };
 
-// A loopback port that refuses connections: bound, never listening.
-class RefusingPort {
-public:
-    RefusingPort()
-        : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
-    ~RefusingPort() { close(socket_); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    int Port() const { return port_; }
-
-private:
-    int socket_;
-    int port_ = 0;
-};
-
 // The CUPS settings of a case: CUPS_SERVER as given, client configurations only where the
 // case writes them, the IPP port of localhost refusing, and the machine's own socket
 // in the case's folder.
@@ -93,7 +69,7 @@ struct Places {
         places.localSocket = (folder / "local.sock").string();
     }
     TemporaryFolder folder;
-    RefusingPort refusing;
+    test::RefusingPort refusing;
     PrintServerPlaces places;
 
 private:
