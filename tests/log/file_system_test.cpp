@@ -155,5 +155,14 @@ TEST(KindOfFileSystemTest, TheTestsOwnFolderIsLocal) {
     ::close(folder);
 }
 
+TEST(IsNetworkFileSystem, KnowsSharesFromLocalDisks) {
+    for (const char* network : {"nfs", "nfs4", "cifs", "smb3"}) {
+        EXPECT_TRUE(IsNetworkFileSystem(network)) << network;
+    }
+    for (const char* local : {"ext4", "xfs", "btrfs", "tmpfs", "overlay"}) {
+        EXPECT_FALSE(IsNetworkFileSystem(local)) << local;
+    }
+}
+
 } // namespace
 } // namespace kelvorin

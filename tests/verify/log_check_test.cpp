@@ -327,14 +327,5 @@ INSTANTIATE_TEST_SUITE_P(
                                    Verdict::Fail, "locks that reach the server"}),
     CaseName());
 
-TEST(IsNetworkFileSystem, KnowsSharesFromLocalDisks) {
-    for (const char* network : {"nfs", "nfs4", "cifs", "smb3"}) {
-        EXPECT_TRUE(IsNetworkFileSystem(network)) << network;
-    }
-    for (const char* local : {"ext4", "xfs", "btrfs", "tmpfs", "overlay"}) {
-        EXPECT_FALSE(IsNetworkFileSystem(local)) << local;
-    }
-}
-
 } // namespace
 } // namespace kelvorin
