@@ -10,6 +10,28 @@ namespace kelvorin {
 
 namespace {
 
+bool IsOctalDigit(char c, char highest) {
+    return c >= '0' && c <= highest;
+}
+
+// The kernel writes a space, a tab, a line end or a backslash of a path or a source as a
+// backslash and three octal digits ("/mnt/clinic\040share"), so that a line splits at its
+// spaces alone.
+std::string Unescaped(const std::string& field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && IsOctalDigit(field[i + 1], '3') &&
+            IsOctalDigit(field[i + 2], '7') && IsOctalDigit(field[i + 3], '7')) {
+            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                      (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
 // One line of the table: id parent major:minor root point options [optional fields] - type
 // source super-options. False for a line that is not one.
 bool ReadMountLine(const std::string& line, std::string& device, MountFacts& facts) {
@@ -25,6 +47,8 @@ bool ReadMountLine(const std::string& line, std::string& device, MountFacts& fac
         return false;
     }
     words >> facts.SuperOptions;
+    facts.Point = Unescaped(facts.Point);
+    facts.Source = Unescaped(facts.Source);
     facts.ReadOnly = options == "ro" || options.starts_with("ro,");
     facts.Found = true;
     return true;
