@@ -324,7 +324,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ShareMountCase{"Smb3CacheNone", "cifs", "rw,vers=3.1.1,cache=none,soft",
                                    Verdict::Pass, "locks reach the server"},
                     ShareMountCase{"Smb3NoByteRangeLocks", "cifs", "rw,vers=3.1.1,cache=none,nobrl",
-                                   Verdict::Fail, "locks that reach the server"}),
+                                   Verdict::Fail, "locks that reach the server"},
+                    ShareMountCase{"CephLockingUnknown", "ceph", "rw,name=clinic", Verdict::Warn,
+                                   "whose locking this program does not know"},
+                    ShareMountCase{"LocalDisk", "ext4", "rw,nolock", Verdict::Pass, ", local"}),
     CaseName());
 
 } // namespace
