@@ -76,10 +76,7 @@ MountFacts FolderMount(const std::filesystem::path& folder) {
     if (stat(folder.c_str(), &facts) != 0) {
         return {};
     }
-    std::ifstream in("/proc/self/mountinfo");
-    std::stringstream text;
-    text << in.rdbuf();
-    return MountOf(text.str(), major(facts.st_dev), minor(facts.st_dev));
+    return MountOfDevice(facts.st_dev);
 }
 
 // The one step that mends a fault: a command for root on this workstation, or, for a log on
