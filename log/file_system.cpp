@@ -1,24 +1,68 @@
 #include "log/file_system.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sstream>
-#include <string>
+#include "log/log_place.h"
+
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace kelvorin {
 
 namespace {
 
+// The families of network file system the log tells apart: their locks and caches are read
+// from the mount options each in its own way.
+enum class Family { Nfs, Smb, UnknownLocking };
+
+struct NetworkFileSystem {
+    std::string_view Type; // as the mount table names it
+    Family Kind;
+    long Magic; // what statfs answers for it; 0 where a save does not look for it
+};
+
 constexpr long kNfsMagic = 0x6969;
 constexpr long kCifsMagic = 0xFF534D42;
 constexpr long kSmb2Magic = 0xFE534D42;
 
-bool IsNetworkFileSystem(long magic) {
-    return magic == kNfsMagic || magic == kCifsMagic || magic == kSmb2Magic;
+// Every network file system this program knows. A save looks for the first four by their
+// statfs answer, which costs nothing; only then does it read the mount table.
+// clang-format off
+constexpr NetworkFileSystem kNetworkFileSystems[] = {
+    {"nfs", Family::Nfs, kNfsMagic},
+    {"nfs4", Family::Nfs, kNfsMagic},
+    {"cifs", Family::Smb, kCifsMagic},
+    {"smb3", Family::Smb, kSmb2Magic},
+    {"smbfs", Family::UnknownLocking, 0},
+    {"ceph", Family::UnknownLocking, 0},
+    {"glusterfs", Family::UnknownLocking, 0},
+    {"afs", Family::UnknownLocking, 0},
+    {"9p", Family::UnknownLocking, 0},
+    {"fuse.sshfs", Family::UnknownLocking, 0},
+    {"lustre", Family::UnknownLocking, 0},
+};
+// clang-format on
+
+const NetworkFileSystem* Known(std::string_view type) {
+    for (const NetworkFileSystem& known : kNetworkFileSystems) {
+        if (known.Type == type) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+// NFS or SMB by what statfs answers for the open file; nullptr for any other.
+const NetworkFileSystem* KnownByMagic(long magic) {
+    for (const NetworkFileSystem& known : kNetworkFileSystems) {
+        if (known.Magic != 0 && known.Magic == magic) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+bool IsFamily(std::string_view type, Family family) {
+    const NetworkFileSystem* known = Known(type);
+    return known != nullptr && known->Kind == family;
 }
 
 bool HasOption(std::string_view options, std::string_view wanted) {
@@ -32,32 +76,19 @@ bool HasOption(std::string_view options, std::string_view wanted) {
     return false;
 }
 
-std::string ReadMountInfo() {
-    std::string text;
-    const int descriptor = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return text;
-    }
-    char block[8192];
-    ssize_t read = 0;
-    while ((read = ::read(descriptor, block, sizeof block)) > 0 || (read < 0 && errno == EINTR)) {
-        if (read > 0) {
-            text.append(block, static_cast<std::size_t>(read));
-        }
-    }
-    ::close(descriptor);
-    return text;
-}
-
 } // namespace
 
+bool IsNetworkFileSystem(std::string_view type) {
+    return Known(type) != nullptr;
+}
+
 bool LocksStayLocal(std::string_view fsType, std::string_view superOptions) {
-    if (fsType == "nfs" || fsType == "nfs4") {
+    if (IsFamily(fsType, Family::Nfs)) {
         return HasOption(superOptions, "nolock") || HasOption(superOptions, "local_lock=all") ||
                HasOption(superOptions, "local_lock=posix") ||
                HasOption(superOptions, "local_lock=flock");
     }
-    if (fsType == "cifs" || fsType == "smb3") {
+    if (IsFamily(fsType, Family::Smb)) {
         return HasOption(superOptions, "nobrl");
     }
     return false;
@@ -66,84 +97,35 @@ bool LocksStayLocal(std::string_view fsType, std::string_view superOptions) {
 // The client lists its cache mode among the options, cache=strict by default; directio
 // and forcedirectio read as cache=none there.
 bool CachesSharedFileData(std::string_view fsType, std::string_view superOptions) {
-    return (fsType == "cifs" || fsType == "smb3") && !HasOption(superOptions, "cache=none");
+    return IsFamily(fsType, Family::Smb) && !HasOption(superOptions, "cache=none");
 }
 
-namespace {
-
-// One line of mountinfo: id parent major:minor root point options [optional fields] - type
-// source super-options. False for a line that is not one.
-bool ReadMountLine(const std::string& line, std::string& device, MountFacts& facts) {
-    std::istringstream words(line);
-    std::string id, parent, root, options;
-    if (!(words >> id >> parent >> device >> root >> facts.Point >> options)) {
-        return false;
+FileSystemKind KindOfMount(const MountFacts& mount) {
+    const NetworkFileSystem* known = Known(mount.Type);
+    if (known == nullptr) {
+        return FileSystemKind::Local;
     }
-    std::string word;
-    while (words >> word && word != "-") {
+    if (known->Kind == Family::UnknownLocking) {
+        return FileSystemKind::NetworkOfUnknownLocking;
     }
-    if (!(words >> facts.Type >> facts.Source)) {
-        return false;
+    if (LocksStayLocal(mount.Type, mount.SuperOptions)) {
+        return FileSystemKind::ShareWithLocalLocks;
     }
-    words >> facts.SuperOptions;
-    facts.ReadOnly = options == "ro" || options.starts_with("ro,");
-    facts.Found = true;
-    return true;
-}
-
-// Whether the mount point holds the path: itself, or a folder above it.
-bool Holds(const std::string& point, const std::string& path) {
-    return path.starts_with(point) &&
-           (point == "/" || path.size() == point.size() || path[point.size()] == '/');
-}
-
-bool IsShareType(const std::string& type) {
-    return type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3";
-}
-
-} // namespace
-
-// The last mount wins, as it hides the ones under it.
-MountFacts MountOf(std::string_view mountinfo, unsigned majorNumber, unsigned minorNumber) {
-    MountFacts facts;
-    const std::string device = std::to_string(majorNumber) + ":" + std::to_string(minorNumber);
-    std::istringstream lines{std::string(mountinfo)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::string lineDevice;
-        MountFacts read;
-        if (ReadMountLine(line, lineDevice, read) && lineDevice == device) {
-            facts = read;
-        }
+    if (CachesSharedFileData(mount.Type, mount.SuperOptions)) {
+        return FileSystemKind::ShareCachedOnWorkstation;
     }
-    return facts;
-}
-
-MountFacts MountHolding(std::string_view mountinfo, const std::string& path) {
-    MountFacts facts;
-    std::istringstream lines{std::string(mountinfo)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::string device;
-        MountFacts read;
-        if (ReadMountLine(line, device, read) && Holds(read.Point, path) &&
-            (!facts.Found || read.Point.size() >= facts.Point.size())) {
-            facts = read;
-        }
-    }
-    return facts;
+    return FileSystemKind::NetworkShare;
 }
 
 bool OnNetworkShare(const std::filesystem::path& file) {
     std::error_code error;
-    std::filesystem::path log = std::filesystem::read_symlink(file, error);
+    const std::filesystem::path log =
+        std::filesystem::absolute(FindLogPlace(file).Log, error).lexically_normal();
     if (error) {
-        log = file;
-    } else if (log.is_relative()) {
-        log = file.parent_path() / log;
+        return false;
     }
-    log = std::filesystem::absolute(log, error).lexically_normal();
-    return !error && IsShareType(MountHolding(ReadMountInfo(), log.string()).Type);
+    const FileSystemKind kind = KindOfMount(MountHolding(ReadMountTable(), log.string()));
+    return kind != FileSystemKind::Local && kind != FileSystemKind::NetworkOfUnknownLocking;
 }
 
 bool IsOnSmbShare(int descriptor) {
@@ -151,8 +133,8 @@ bool IsOnSmbShare(int descriptor) {
     if (::fstatfs(descriptor, &fileSystem) != 0) {
         return false;
     }
-    const auto magic = static_cast<long>(fileSystem.f_type);
-    return magic == kCifsMagic || magic == kSmb2Magic;
+    const NetworkFileSystem* known = KnownByMagic(static_cast<long>(fileSystem.f_type));
+    return known != nullptr && known->Kind == Family::Smb;
 }
 
 int KindOfFileSystem(int descriptor, FileSystemKind& kind) {
@@ -162,15 +144,14 @@ int KindOfFileSystem(int descriptor, FileSystemKind& kind) {
         return -1;
     }
     kind = FileSystemKind::Local;
-    if (!IsNetworkFileSystem(static_cast<long>(fileSystem.f_type))) {
+    if (KnownByMagic(static_cast<long>(fileSystem.f_type)) == nullptr) {
         return 0;
     }
-    kind = FileSystemKind::NetworkShare;
-    const MountFacts mount = MountOf(ReadMountInfo(), major(status.st_dev), minor(status.st_dev));
-    if (mount.Found && LocksStayLocal(mount.Type, mount.SuperOptions)) {
-        kind = FileSystemKind::ShareWithLocalLocks;
-    } else if (mount.Found && CachesSharedFileData(mount.Type, mount.SuperOptions)) {
-        kind = FileSystemKind::ShareCachedOnWorkstation;
+    // The file is on NFS or SMB whatever the mount table says; only the table's options can
+    // make it a share that Save refuses.
+    kind = KindOfMount(MountOfDevice(status.st_dev));
+    if (kind == FileSystemKind::Local || kind == FileSystemKind::NetworkOfUnknownLocking) {
+        kind = FileSystemKind::NetworkShare;
     }
     return 0;
 }

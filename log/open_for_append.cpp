@@ -1,5 +1,6 @@
 #include "log/open_for_append.h"
 
+#include "log/log_place.h"
 #include "log/shared_folder.h"
 
 #include <cerrno>
@@ -32,31 +33,6 @@ constexpr auto kFirstPauseBeforeLookingAgain = std::chrono::milliseconds(50);
 // What OpenLogIn returns when the name it looked at named another file when it opened it
 // (not an errno: a network share's own ESTALE must stay the network failure it is).
 constexpr int kChangedHands = -2;
-
-// The log the save was given: where file links to, relative to the link's folder, or file
-// itself. Whether a missing log may be created: only by its own name.
-struct LogPlace {
-    fs::path path;
-    bool mayCreate = false;
-};
-
-bool FindLog(const fs::path& file, LogPlace& place) {
-    std::error_code error;
-    const fs::path target = fs::read_symlink(file, error);
-    if (!error) {
-        place.path = target.is_absolute() ? target : file.parent_path() / target;
-        place.mayCreate = false;
-        return true;
-    }
-    if (error.value() == EINVAL || error.value() == ENOENT) {
-        // No link: the file itself, or nothing yet.
-        place.path = file;
-        place.mayCreate = true;
-        return true;
-    }
-    errno = error.value();
-    return false;
-}
 
 // A file that is the log and nothing else: a regular file with no second name through which
 // another user could read or redirect what is written.
@@ -158,22 +134,24 @@ int OpenOrCreateIn(int folderDescriptor, const char* name, bool mayCreate) {
 } // namespace
 
 int OpenLogForAppend(const fs::path& file) {
-    LogPlace log;
-    if (!FindLog(file, log)) {
+    const LogPlace place = FindLogPlace(file);
+    if (place.Error != 0) {
+        errno = place.Error;
         return -1;
     }
-    if (!log.path.has_filename()) {
+    const fs::path& log = place.Log;
+    if (!log.has_filename()) {
         // A name that ends in a slash names a folder.
         errno = EISDIR;
         return -1;
     }
-    const fs::path folder = log.path.has_parent_path() ? log.path.parent_path() : fs::path(".");
+    const fs::path folder = log.has_parent_path() ? log.parent_path() : fs::path(".");
     const int folderDescriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor < 0) {
         return -1;
     }
-    const int descriptor =
-        OpenOrCreateIn(folderDescriptor, log.path.filename().c_str(), log.mayCreate);
+    // A missing log is only ever created by its own name, never through the link.
+    const int descriptor = OpenOrCreateIn(folderDescriptor, log.filename().c_str(), !place.IsLink);
     const int error = errno;
     ::close(folderDescriptor);
     errno = error;

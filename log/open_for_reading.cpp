@@ -1,5 +1,7 @@
 #include "log/open_for_reading.h"
 
+#include "log/log_place.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -31,28 +33,14 @@ std::string WhatStandsThere(const struct stat& facts) {
     return {};
 }
 
-// The log file names: where a link there points, relative to the link's folder, or file.
-bool Follow(const fs::path& file, fs::path& log, std::string& problem) {
-    std::error_code error;
-    const fs::path target = fs::read_symlink(file, error);
-    if (!error) {
-        log = target.is_absolute() ? target : file.parent_path() / target;
-        return true;
-    }
-    if (error.value() == EINVAL || error.value() == ENOENT) {
-        log = file;
-        return true;
-    }
-    problem = std::strerror(error.value());
-    return false;
-}
-
 } // namespace
 
 LogForReading OpenLogForReading(const fs::path& file) {
     LogForReading result;
-    if (!Follow(file, result.Log, result.Problem)) {
-        result.Log = file;
+    const LogPlace place = FindLogPlace(file);
+    result.Log = place.Log;
+    if (place.Error != 0) {
+        result.Problem = std::strerror(place.Error);
         return result;
     }
     if (!result.Log.has_filename()) {

@@ -45,16 +45,7 @@ std::string ArchiveStem() {
 // A log on a share is rotated on the server, where renaming is the server's own file
 // system's and the saves' locks meet this command's. Names the share as the mount gives it.
 int OnShare(const std::string& folder) {
-    std::string mountinfo;
-    if (std::FILE* in = std::fopen("/proc/self/mountinfo", "re")) {
-        char block[4096];
-        std::size_t read = 0;
-        while ((read = std::fread(block, 1, sizeof block, in)) > 0) {
-            mountinfo.append(block, read);
-        }
-        std::fclose(in);
-    }
-    const kelvorin::MountFacts mount = kelvorin::MountHolding(mountinfo, folder);
+    const kelvorin::MountFacts mount = kelvorin::MountHolding(kelvorin::ReadMountTable(), folder);
     std::fprintf(stderr,
                  "kelvorin-rotate-log: %s is the share %s (%s): rotate the log on the server, "
                  "as root there: kelvorin-rotate-log --folder <the server's folder shared as "

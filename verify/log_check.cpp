@@ -1,5 +1,6 @@
 #include "verify/log_check.h"
 
+#include "log/file_system.h"
 #include "log/io_error_code.h"
 #include "log/shared_folder.h"
 
@@ -8,8 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <fcntl.h>
@@ -19,7 +18,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace kelvorin {
@@ -78,10 +76,7 @@ MountFacts FolderMount(const std::filesystem::path& folder) {
     if (stat(folder.c_str(), &facts) != 0) {
         return {};
     }
-    std::ifstream in("/proc/self/mountinfo");
-    std::stringstream text;
-    text << in.rdbuf();
-    return MountOf(text.str(), major(facts.st_dev), minor(facts.st_dev));
+    return MountOfDevice(facts.st_dev);
 }
 
 // The one step that mends a fault: a command for root on this workstation, or, for a log on
@@ -207,10 +202,7 @@ CheckLine FileSystemLine(const std::filesystem::path& folder) {
     if (stat(folder.c_str(), &facts) != 0) {
         return {Verdict::Fail, subject, folder.string() + ": " + Reason(errno)};
     }
-    std::ifstream in("/proc/self/mountinfo");
-    std::stringstream text;
-    text << in.rdbuf();
-    return FileSystemVerdict(MountOf(text.str(), major(facts.st_dev), minor(facts.st_dev)), folder);
+    return FileSystemVerdict(MountOfDevice(facts.st_dev), folder);
 }
 
 CheckLine FreeSpaceLine(const std::filesystem::path& folder) {
@@ -286,74 +278,45 @@ CheckLine FileSystemVerdict(const MountFacts& mount, const std::filesystem::path
     if (mount.ReadOnly) {
         return {Verdict::Fail, subject, where + ", mounted read-only: no save can succeed"};
     }
-    if (LocksStayLocal(mount.Type, mount.SuperOptions)) {
+    switch (KindOfMount(mount)) {
+    case FileSystemKind::ShareWithLocalLocks:
         return {Verdict::Fail, subject,
                 where + ": a network share mounted so that its locks stay on this workstation"
                         " (nolock, local_lock= or nobrl): Save refuses it; mount it with locks "
                         "that reach the server (see kelvorin(1))"};
-    }
-    if (CachesSharedFileData(mount.Type, mount.SuperOptions)) {
+    case FileSystemKind::ShareCachedOnWorkstation:
         return {Verdict::Fail, subject,
                 where +
                     ": an SMB share whose data this workstation keeps in its cache, where it "
                     "may write other workstations' records over: Save refuses it (\"" +
                     kShareCachedMessage + ".\"); mount it with cache=none (see kelvorin(1))"};
-    }
-    if (mount.Type == "nfs" || mount.Type == "nfs4" || mount.Type == "cifs" ||
-        mount.Type == "smb3") {
+    case FileSystemKind::NetworkShare:
         return {Verdict::Pass, subject, where + ", a network share whose locks reach the server"};
-    }
-    if (IsNetworkFileSystem(mount.Type)) {
+    case FileSystemKind::NetworkOfUnknownLocking:
         return {Verdict::Warn, subject,
                 where + ": a network file system whose locking this program does not know"};
+    case FileSystemKind::Local:
+        break;
     }
     return {Verdict::Pass, subject, where + ", local"};
 }
 
 LogPlace FindResultsLog(const std::filesystem::path& programFolder) {
-    LogPlace place;
-    place.Beside = programFolder / "Results.txt";
-    place.Resolved = place.Beside;
-    struct stat facts = {};
-    if (lstat(place.Beside.c_str(), &facts) != 0) {
-        if (errno != ENOENT) {
-            place.Error = Reason(errno);
-        }
-        return place;
-    }
-    if (S_ISLNK(facts.st_mode)) {
-        place.IsLink = true;
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(place.Beside, error);
-        if (error) {
-            place.Error = error.message();
-            return place;
-        }
-        // Save follows this one link and no other.
-        place.Resolved = target.is_absolute() ? target : programFolder / target;
-    }
-    return place;
-}
-
-std::string LogPlaceText(const LogPlace& place) {
-    if (place.IsLink) {
-        return place.Beside.string() + " -> " + place.Resolved.string();
-    }
-    return place.Beside.string();
+    return FindLogPlace(programFolder / "Results.txt");
 }
 
 std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view group,
                                        bool installed) {
     std::vector<CheckLine> lines;
-    const std::filesystem::path& log = place.Resolved;
-    if (!place.Error.empty()) {
+    const std::filesystem::path& log = place.Log;
+    if (place.Error != 0) {
         lines.push_back({Verdict::Fail, "results log",
-                         place.Beside.string() + " beside the program: " + place.Error});
+                         place.Given.string() + " beside the program: " + Reason(place.Error)});
         return lines;
     }
     if (installed && !place.IsLink) {
         lines.push_back({Verdict::Fail, "results log",
-                         place.Beside.string() +
+                         place.Given.string() +
                              " beside the program is not the link to the workstation's log: "
                              "reinstall the package"});
         return lines;
@@ -489,16 +452,6 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
         lines.push_back(MayAppendLine(log, group, reachError, refusedBySave, mount));
     }
     return lines;
-}
-
-bool IsNetworkFileSystem(std::string_view type) {
-    for (const std::string_view network : {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ceph",
-                                           "glusterfs", "afs", "9p", "fuse.sshfs", "lustre"}) {
-        if (type == network) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace kelvorin

@@ -3,7 +3,8 @@
 // The results log as Save will meet it: Results.txt beside the program, which an installation
 // links to the workstation's one log. Every fact is read without writing to the log.
 
-#include "log/file_system.h"
+#include "log/log_place.h"
+#include "log/mount_table.h"
 
 #include "verify/report.h"
 
@@ -14,18 +15,8 @@
 
 namespace kelvorin {
 
-// Where the log is and how the program reaches it.
-struct LogPlace {
-    std::filesystem::path Beside;   // Results.txt beside the program
-    std::filesystem::path Resolved; // what that names: the link's target, or itself
-    bool IsLink = false;
-    std::string Error; // why it cannot be followed; empty when it can
-};
-
+// Where Results.txt beside the program leads, as Save follows it.
 LogPlace FindResultsLog(const std::filesystem::path& programFolder);
-
-// "beside -> target", or the one path when Results.txt is no link.
-std::string LogPlaceText(const LogPlace& place);
 
 // The facts of the log, one line each: the link; a regular file with one link; owner, group
 // and mode, and whether Save takes a log of that owner in that folder (in a folder that others
@@ -38,8 +29,5 @@ std::vector<CheckLine> CheckResultsLog(const LogPlace& place, std::string_view g
 
 // The file system line for the mount that holds the log's folder: what Save will make of it.
 CheckLine FileSystemVerdict(const MountFacts& mount, const std::filesystem::path& folder);
-
-// File systems whose files live on another machine.
-bool IsNetworkFileSystem(std::string_view type);
 
 } // namespace kelvorin

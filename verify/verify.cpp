@@ -105,7 +105,7 @@ VerifyResult Verify(const VerifyInputs& inputs) {
     for (CheckLine& line : CheckResultsLog(log, inputs.LogGroup, installed)) {
         checks.push_back(std::move(line));
     }
-    if (std::optional<CheckLine> forms = CheckDateForms(log.Beside, dateForm)) {
+    if (std::optional<CheckLine> forms = CheckDateForms(log.Given, dateForm)) {
         checks.push_back(std::move(*forms));
     }
     if (inputs.CheckPrinter && inputs.PrintingModule != nullptr) {

@@ -147,12 +147,34 @@ TEST(MountHoldingTest, TheDeepestMountPointThatHoldsThePath) {
     EXPECT_FALSE(MountHolding("", "/x").Found);
 }
 
+// The kernel writes a space, tab, line end or backslash of a path as an octal escape.
+TEST(MountHoldingTest, ReadsEscapedMountPointsAsTheirPaths) {
+    const std::string mountinfo =
+        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "30 22 0:53 / /mnt/clinic\\040share rw - cifs //server/eye\\134care rw,cache=none\n";
+    const MountFacts facts = MountHolding(mountinfo, "/mnt/clinic share/Results.txt");
+    EXPECT_EQ(facts.Type, "cifs");
+    EXPECT_EQ(facts.Point, "/mnt/clinic share");
+    EXPECT_EQ(facts.Source, "//server/eye\\care");
+    // An escape that is not one stays as it stands.
+    EXPECT_EQ(MountHolding("22 1 8:1 / /a\\9x rw - ext4 /dev/sda1 rw\n", "/a\\9x").Point, "/a\\9x");
+}
+
 TEST(KindOfFileSystemTest, TheTestsOwnFolderIsLocal) {
     const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     FileSystemKind kind = FileSystemKind::NetworkShare;
     EXPECT_EQ(KindOfFileSystem(folder, kind), 0);
     EXPECT_EQ(kind, FileSystemKind::Local);
     ::close(folder);
+}
+
+TEST(IsNetworkFileSystem, KnowsSharesFromLocalDisks) {
+    for (const char* network : {"nfs", "nfs4", "cifs", "smb3"}) {
+        EXPECT_TRUE(IsNetworkFileSystem(network)) << network;
+    }
+    for (const char* local : {"ext4", "xfs", "btrfs", "tmpfs", "overlay"}) {
+        EXPECT_FALSE(IsNetworkFileSystem(local)) << local;
+    }
 }
 
 } // namespace

@@ -324,17 +324,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ShareMountCase{"Smb3CacheNone", "cifs", "rw,vers=3.1.1,cache=none,soft",
                                    Verdict::Pass, "locks reach the server"},
                     ShareMountCase{"Smb3NoByteRangeLocks", "cifs", "rw,vers=3.1.1,cache=none,nobrl",
-                                   Verdict::Fail, "locks that reach the server"}),
+                                   Verdict::Fail, "locks that reach the server"},
+                    ShareMountCase{"CephLockingUnknown", "ceph", "rw,name=clinic", Verdict::Warn,
+                                   "whose locking this program does not know"},
+                    ShareMountCase{"LocalDisk", "ext4", "rw,nolock", Verdict::Pass, ", local"}),
     CaseName());
-
-TEST(IsNetworkFileSystem, KnowsSharesFromLocalDisks) {
-    for (const char* network : {"nfs", "nfs4", "cifs", "smb3"}) {
-        EXPECT_TRUE(IsNetworkFileSystem(network)) << network;
-    }
-    for (const char* local : {"ext4", "xfs", "btrfs", "tmpfs", "overlay"}) {
-        EXPECT_FALSE(IsNetworkFileSystem(local)) << local;
-    }
-}
 
 } // namespace
 } // namespace kelvorin
