@@ -7,7 +7,9 @@
 namespace kelvorin {
 
 PrivateRuntimeFolder::PrivateRuntimeFolder() {
-    if (std::getenv("XDG_RUNTIME_DIR") != nullptr) {
+    // Qt takes an empty setting for none.
+    const char* named = std::getenv("XDG_RUNTIME_DIR");
+    if (named != nullptr && *named != '\0') {
         return;
     }
     std::error_code error;

@@ -19,8 +19,8 @@ public:
     PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
 
 private:
-    // Empty where XDG_RUNTIME_DIR was set already, or no folder could be made; Qt then says
-    // what it says.
+    // Empty where XDG_RUNTIME_DIR names a folder already, or no folder could be made; Qt
+    // then says what it says.
     std::string path_;
 };
 

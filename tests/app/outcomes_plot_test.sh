@@ -19,11 +19,14 @@ printf '%s\n' 'k1,k2,axial_length,a_constant,iol,refraction' \
     '44.00,44.25,22.80,118.4,23.0,0.10' \
     '42.50,43.00,24.10,118.4,19.5,-0.50' >"$dir/eyes.csv"
 
-# picture NAME SIGNATURE: draws NAME and checks that it begins with SIGNATURE.
+# picture NAME SIGNATURE [RUNTIME]: draws NAME with XDG_RUNTIME_DIR unset, or set to
+# RUNTIME, and checks that it begins with SIGNATURE.
 picture() {
     local name=$1 signature=$2
+    local runtime=(-u XDG_RUNTIME_DIR)
+    [ $# -lt 3 ] || runtime=(XDG_RUNTIME_DIR="$3")
     rm -rf "$dir/tmp" && mkdir "$dir/tmp"
-    env -u XDG_RUNTIME_DIR TMPDIR="$dir/tmp" "$program" --outcomes "$dir/eyes.csv" \
+    env "${runtime[@]}" TMPDIR="$dir/tmp" "$program" --outcomes "$dir/eyes.csv" \
         --plot "$dir/$name" >"$dir/report" 2>"$dir/errors"
     local status=$?
     [ "$status" -eq 0 ] || fault "--plot $name: exit $status"
@@ -37,6 +40,8 @@ picture() {
 
 picture plot.png $'\x89PNG'
 picture plot.svg '<?xml'
+# An empty setting names no folder either.
+picture empty-setting.png $'\x89PNG' ''
 
 [ "$faults" -eq 0 ] || exit 1
 echo "PASS"
