@@ -1,6 +1,7 @@
 #include "app/outcomes_command.h"
 
 #include "app/outcomes_png.h"
+#include "app/private_runtime_folder.h"
 #include "base/output_file.h"
 #include "calc/float_environment.h"
 #include "outcomes/csv_reader.h"
@@ -45,7 +46,8 @@ bool WriteAnswer(const std::optional<std::string>& file, std::string_view text) 
 }
 
 // The picture: SVG written here, PNG painted by Qt on the offscreen platform, which needs no
-// display and is started only for it.
+// display and is started only for it, with a runtime folder of its own where the session
+// gives none.
 bool DrawPlot(const std::string& file, const OutcomesReport& report, const char* programName) {
     const PlotPicture picture = LayOutOutcomesPlot(report);
     std::string bytes;
@@ -60,6 +62,7 @@ bool DrawPlot(const std::string& file, const OutcomesReport& report, const char*
         bytes = OutcomesPlotSvg(picture);
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        const PrivateRuntimeFolder runtime;
         int argc = 1;
         char* argv[] = {const_cast<char*>(programName), nullptr};
         const QGuiApplication application(argc, argv);

@@ -1,5 +1,7 @@
 #include "services/locale_settings.h"
 
+#include "log/date_pattern.h"
+
 #include <QString>
 
 namespace kelvorin {
@@ -15,19 +17,6 @@ char DecimalSeparatorOf(const QLocale& locale) {
     return static_cast<char>(separator.at(0).unicode());
 }
 
-// The first character of the pattern that is neither a letter, a quote nor an invisible
-// format character. Right-to-left patterns put marks such as U+200F beside the separator
-// ("d\u200F/M\u200F/yyyy") to keep the digits in order; the mark is no separator, and it
-// stays in the pattern, where the date text writes it as it stands.
-std::string DateSeparatorOf(const QString& pattern) {
-    for (const QChar c : pattern) {
-        if (!c.isLetter() && c != u'\'' && c != u'"' && c.category() != QChar::Other_Format) {
-            return QString(c).toStdString();
-        }
-    }
-    return "/";
-}
-
 std::string Utf8(const QString& text) {
     return text.toStdString();
 }
@@ -39,7 +28,9 @@ RegionalSettings RegionalSettingsOf(const QLocale& numbers, const QLocale& dates
     settings.DecimalSeparator = DecimalSeparatorOf(numbers);
     const QString pattern = dates.dateFormat(QLocale::ShortFormat);
     settings.ShortDatePattern = pattern.isEmpty() ? "m/d/yy" : Utf8(pattern);
-    settings.DateSeparator = DateSeparatorOf(pattern);
+    // The rule the log reads a pattern back with, so that a record saved here reads back
+    // with the date form that names this pattern.
+    settings.DateSeparator = SeparatorOfPattern(settings.ShortDatePattern);
     for (int day = 0; day < 7; ++day) {
         // QLocale counts from Monday (1) to Sunday (7); ours start with Sunday.
         const int qtDay = day == 0 ? 7 : day;

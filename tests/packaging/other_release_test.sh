@@ -53,7 +53,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# A new clean chroot of RELEASE in $work/NAME with the steps and the packages copied in.
+# A new clean chroot of RELEASE in $work/NAME with the steps, what they source and the
+# packages copied in.
 fresh_chroot() {
     local release=$1 dir=$work/$2
     shift 2
@@ -61,6 +62,7 @@ fresh_chroot() {
     chroots+=("$dir")
     "$chroot_tool" unpack "$release" clean "$dir"
     install -m 0755 "$here/release_chroot_steps.sh" "$dir/tmp/steps"
+    install -m 0644 "$here/wait_for.sh" "$dir/tmp/wait_for.sh"
     cp "$@" "$dir/tmp/"
 }
 step() {

@@ -96,16 +96,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# Waits up to SECONDS for COMMAND to succeed, looking ten times a second.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+# shellcheck source=tests/packaging/wait_for.sh
+. "$source_dir/tests/packaging/wait_for.sh"
 
 # --- The package itself -----------------------------------------------------------------
 echo "Building the package"

@@ -18,16 +18,9 @@ fail() {
     exit 1
 }
 
-# Waits up to SECONDS for COMMAND to succeed, looking ten times a second.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+# Copied beside the steps into the chroot.
+# shellcheck source=tests/packaging/wait_for.sh
+. "$(dirname "$0")/wait_for.sh"
 
 apt_install() {
     apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "$@" >/tmp/apt.log 2>&1 ||

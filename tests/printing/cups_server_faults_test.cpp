@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "printing/cups/cups_printer_backend.h"
 #include "printing/printer.h"
+#include "tests/support/environment_setting.h"
 #include "tests/support/fake_print_server.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace kelvorin::test {
 namespace {
@@ -31,32 +33,16 @@ namespace {
 using namespace std::chrono_literals;
 using Then = FakePrintServer::Then;
 
-// An environment variable set, or unset, for the lifetime of the object.
-class Setting {
-public:
-    Setting(const char* name, const std::optional<QByteArray>& value)
-        : name_(name)
-        , old_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
-        value ? qputenv(name, *value) : qunsetenv(name);
-    }
-    ~Setting() { old_ ? qputenv(name_, *old_) : qunsetenv(name_); }
-    Setting(const Setting&) = delete;
-    Setting& operator=(const Setting&) = delete;
-
-private:
-    const char* name_;
-    std::optional<QByteArray> old_;
-};
-
 // The CUPS settings of one case, all in the case's folder: CUPS_SERVER as given, client
 // configurations only where the case writes them, localhost's IPP port refusing.
 class Places {
 public:
     explicit Places(const std::optional<QString>& server)
-        : server_("CUPS_SERVER", server ? std::optional(QFile::encodeName(*server)) : std::nullopt)
-        , home_("HOME", QFile::encodeName(folder_.path()))
-        , root_("CUPS_SERVERROOT", QFile::encodeName(folder_.path()))
-        , port_("IPP_PORT", QByteArray::number(refusing_.Port())) {
+        : server_("CUPS_SERVER",
+                  server ? std::optional(QFile::encodeName(*server).toStdString()) : std::nullopt)
+        , home_("HOME", QFile::encodeName(folder_.path()).toStdString())
+        , root_("CUPS_SERVERROOT", QFile::encodeName(folder_.path()).toStdString())
+        , port_("IPP_PORT", std::to_string(refusing_.Port())) {
         places_ = PrintServerPlaces::OfThisProcess();
         places_.localSocket = Path("local.sock").toStdString();
     }
@@ -75,10 +61,10 @@ private:
     QTemporaryDir folder_;
     test::RefusingPort refusing_;
     PrintServerPlaces places_;
-    Setting server_;
-    Setting home_;
-    Setting root_;
-    Setting port_;
+    EnvironmentSetting server_;
+    EnvironmentSetting home_;
+    EnvironmentSetting root_;
+    EnvironmentSetting port_;
 };
 
 // Prints a small page; the failure's message, empty when it printed.

@@ -3,12 +3,12 @@
 
 #include "verify/font_check.h"
 
+#include "tests/support/environment_setting.h"
 #include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <string>
 
 namespace kelvorin {
@@ -16,29 +16,6 @@ namespace {
 
 constexpr std::array<FontFace, 2> kFaces = {
     {{"Liberation Sans", true, true}, {"Liberation Mono", true, false}}};
-
-// FONTCONFIG_FILE set for the lifetime of the object.
-class FontConfiguration {
-public:
-    explicit FontConfiguration(const std::string& file) {
-        if (const char* old = std::getenv("FONTCONFIG_FILE")) {
-            old_ = old;
-        }
-        setenv("FONTCONFIG_FILE", file.c_str(), 1);
-    }
-    ~FontConfiguration() {
-        if (old_.empty()) {
-            unsetenv("FONTCONFIG_FILE");
-        } else {
-            setenv("FONTCONFIG_FILE", old_.c_str(), 1);
-        }
-    }
-    FontConfiguration(const FontConfiguration&) = delete;
-    FontConfiguration& operator=(const FontConfiguration&) = delete;
-
-private:
-    std::string old_;
-};
 
 TEST(CheckFonts, FindsEachFaceInItsOwnFile) {
     const std::vector<CheckLine> lines = CheckFonts(kFaces, "fonts-liberation2");
@@ -61,7 +38,8 @@ TEST(CheckFonts, NamesAMissingFamilyItsSubstituteAndThePackage) {
                                    (folder / "cache").string() +
                                    "</cachedir>\n"
                                    "</fontconfig>\n");
-    const FontConfiguration configuration((folder / "fonts.conf").string());
+    const test::EnvironmentSetting configuration("FONTCONFIG_FILE",
+                                                 (folder / "fonts.conf").string());
     const std::vector<CheckLine> lines = CheckFonts(kFaces, "fonts-liberation2");
     ASSERT_EQ(lines.size(), 2u);
     for (const CheckLine& line : lines) {
@@ -79,7 +57,8 @@ TEST(CheckFonts, SaysSoWhenNoFontIsThereAtAll) {
     TemporaryFolder folder;
     folder.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
                                    (folder / "cache").string() + "</cachedir></fontconfig>\n");
-    const FontConfiguration configuration((folder / "fonts.conf").string());
+    const test::EnvironmentSetting configuration("FONTCONFIG_FILE",
+                                                 (folder / "fonts.conf").string());
     const std::vector<CheckLine> lines = CheckFonts(kFaces, "fonts-liberation2");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].Result, Verdict::Fail);

@@ -6,13 +6,13 @@
 
 #include "verify/printer_check.h"
 
+#include "tests/support/environment_setting.h"
 #include "tests/support/fake_print_server.h"
 #include "tests/support/named_case.h"
 #include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,36 +25,6 @@
 
 namespace kelvorin {
 namespace {
-
-// An environment variable set for the lifetime of the object, or unset; the check's child
-// reads it.
-class Setting {
-public:
-    Setting(const char* name, const std::optional<std::string>& value)
-        : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~Setting() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    Setting(const Setting&) = delete;
-    Setting& operator=(const Setting&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The CUPS settings of a case: CUPS_SERVER as given, client configurations only where the
 // case writes them, the IPP port of localhost refusing, and the machine's own socket
@@ -73,10 +43,11 @@ struct Places {
     PrintServerPlaces places;
 
 private:
-    Setting server_;
-    Setting home_;
-    Setting root_;
-    Setting port_;
+    // The check's child reads them.
+    test::EnvironmentSetting server_;
+    test::EnvironmentSetting home_;
+    test::EnvironmentSetting root_;
+    test::EnvironmentSetting port_;
 };
 
 // What the child is given where the test is not about the wait: the installed check's five
