@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kelvorin {
 namespace {
 
@@ -19,13 +22,23 @@ struct DigestCase {
 class Sha256Of : public testing::TestWithParam<DigestCase> {};
 
 // The examples of FIPS 180-4 and NIST's test vectors, and lengths at the padding's edges
-// (55, 56 and 64 bytes), whose digests sha256sum gives.
-TEST_P(Sha256Of, BytesAndTheSameBytesInAFile) {
+// (55, 56 and 64 bytes), whose digests sha256sum gives. A descriptor is hashed from its
+// first byte wherever it stands, and left where it stood: the printing module's check
+// hashes the file it then loads through the same descriptor.
+TEST_P(Sha256Of, BytesAndTheSameBytesInAFileAndThroughItsDescriptor) {
     EXPECT_EQ(Sha256Hex(GetParam().bytes), GetParam().digest);
     TemporaryFolder folder;
     folder.Write("file", GetParam().bytes);
     std::string error;
     EXPECT_EQ(FileSha256Hex(folder / "file", &error), GetParam().digest) << error;
+
+    const int fd = open((folder / "file").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const off_t middle = static_cast<off_t>(GetParam().bytes.size() / 2);
+    ASSERT_EQ(lseek(fd, middle, SEEK_SET), middle);
+    EXPECT_EQ(DescriptorSha256Hex(fd, &error), GetParam().digest) << error;
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), middle);
+    close(fd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
