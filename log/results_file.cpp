@@ -22,6 +22,12 @@ constexpr auto kLongestWaitForTheLock = 1000ms;
 constexpr auto kFirstPauseForTheLock = 5ms;
 constexpr auto kLongestPauseForTheLock = 50ms;
 
+// How long a save on a share goes on asking the server for bytes that it refuses to show
+// (see ReadBytes), and the pauses between its attempts.
+constexpr auto kLongestWaitForARefusedRead = 500ms;
+constexpr auto kFirstPauseForARefusedRead = 10ms;
+constexpr auto kLongestPauseForARefusedRead = 100ms;
+
 // Returns 0, or the errno of the write that failed; written counts the bytes that reached
 // the file either way. A write may take only part of the bytes (a signal, a file size limit);
 // the rest follows in the next one.
@@ -84,14 +90,30 @@ int ReserveRoom(FileCalls& calls, int descriptor, off_t offset, std::size_t leng
     return errno;
 }
 
-// Reads up to count bytes at offset; on a network share, as the server holds them. Returns
-// the number of bytes read, or -1 with errno set.
-ssize_t ReadBytes(FileCalls& calls, int descriptor, char* bytes, std::size_t count, off_t offset,
-                  bool onShare) {
+ssize_t ReadOnce(FileCalls& calls, int descriptor, char* bytes, std::size_t count, off_t offset,
+                 bool onShare) {
     ssize_t read = 0;
     while ((read = onShare ? calls.ReadFromServer(descriptor, bytes, count, offset)
                            : calls.ReadAt(descriptor, bytes, count, offset)) < 0 &&
            errno == EINTR) {
+    }
+    return read;
+}
+
+// Reads up to count bytes at offset; on a network share, as the server holds them. Returns
+// the number of bytes read, or -1 with errno set. An SMB server (seen with Linux 6.1's client)
+// may refuse for some tens of milliseconds, while other workstations open the file, to show
+// the range that this save has locked, through either of its open files (EACCES); the read is
+// asked again after growing pauses before the refusal counts.
+ssize_t ReadBytes(FileCalls& calls, int descriptor, char* bytes, std::size_t count, off_t offset,
+                  bool onShare) {
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestWaitForARefusedRead;
+    auto pause = kFirstPauseForARefusedRead;
+    ssize_t read = 0;
+    while ((read = ReadOnce(calls, descriptor, bytes, count, offset, onShare)) < 0 && onShare &&
+           errno == EACCES && std::chrono::steady_clock::now() + pause <= giveUp) {
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, kLongestPauseForARefusedRead);
     }
     return read;
 }

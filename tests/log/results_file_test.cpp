@@ -598,6 +598,64 @@ INSTANTIATE_TEST_SUITE_P(
                  "earlier\r\n"}),
     CaseName());
 
+// An SMB server refused, for some tens of milliseconds after other workstations had opened
+// the file, every read of the range that the save had locked, through either open file.
+class RefusingReadsCalls : public ShareCalls {
+public:
+    RefusingReadsCalls(int refusals, bool afterTheWrite)
+        : ShareCalls(FileSystemKind::NetworkShare, Step::Open, EINTR)
+        , refusals_(refusals)
+        , refusing_(!afterTheWrite) {}
+
+    ssize_t Write(int descriptor, const char* bytes, std::size_t count) override {
+        refusing_ = true;
+        return ShareCalls::Write(descriptor, bytes, count);
+    }
+    ssize_t ReadFromServer(int descriptor, char* bytes, std::size_t count, off_t offset) override {
+        if (refusing_ && refusals_ != 0) {
+            refusals_ -= refusals_ > 0 ? 1 : 0;
+            errno = EACCES;
+            return -1;
+        }
+        return ShareCalls::ReadFromServer(descriptor, bytes, count, offset);
+    }
+
+private:
+    int refusals_; // how many reads are refused; -1 for all
+    bool refusing_;
+};
+
+struct RefusedReadCase {
+    const char* name;
+    int refusals;
+    bool afterTheWrite; // the record's read-back is refused, not the look at the end
+    std::string outcome;
+    bool recordInFile;
+};
+
+class RefusedReadTest : public AppendToResultsFileTest,
+                        public testing::WithParamInterface<RefusedReadCase> {};
+
+TEST_P(RefusedReadTest, ReadsAgainWhileTheServerRefusesForAMoment) {
+    const RefusedReadCase& c = GetParam();
+    folder_.Write("Results.txt", "earlier\r\n");
+    RefusingReadsCalls calls(c.refusals, c.afterTheWrite);
+    EXPECT_EQ(SaveOutcome([&] { AppendToResultsFile(results_, kRecord, calls); }), c.outcome);
+    EXPECT_EQ(folder_.Read("Results.txt"), c.recordInFile ? "earlier\r\n" + kLine : "earlier\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shares, RefusedReadTest,
+    testing::Values(RefusedReadCase{"EndRefusedOnce", 1, false, "saved", true},
+                    RefusedReadCase{"EndRefusedThreeTimes", 3, false, "saved", true},
+                    RefusedReadCase{"RecordRefusedTwice", 2, true, "saved", true},
+                    // A server that goes on refusing: nothing was written yet.
+                    RefusedReadCase{"EndRefusedForGood", -1, false, "5 File access denied", false},
+                    // The record went in but the server never shows it: not reported saved,
+                    // and not touched.
+                    RefusedReadCase{"RecordRefusedForGood", -1, true, "59 I/O error 59", true}),
+    CaseName());
+
 // The same failures, with every call written down in the order made.
 class RecordingCalls : public FailingCalls {
 public:
