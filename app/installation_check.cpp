@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/window_faces.h"
 #include "base/output_file.h"
+#include "base/running_program.h"
 #include "printing/printing_module.h"
 #include "services/local_date.h"
 #include "services/locale_settings.h"
@@ -24,12 +25,6 @@ namespace {
 constexpr std::string_view kVersion = KELVORIN_VERSION;
 constexpr std::string_view kLogGroup = KELVORIN_LOG_GROUP;
 constexpr std::string_view kConfigFile = KELVORIN_CONFIG_FILE;
-
-std::filesystem::path RunningProgram() {
-    std::error_code error;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("kelvorin") : program;
-}
 
 // Writes the whole report to the file, made or emptied. The file may be named in a folder
 // that others write into, so only a regular file under that very name is written.

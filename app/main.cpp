@@ -8,17 +8,14 @@
 #include "app/outcomes_command.h"
 #include "app/records_command.h"
 #include "app/window_fonts.h"
+#include "base/running_program.h"
 #include "calc/float_environment.h"
 #include "log/date_setting.h"
 #include "log/results_log.h"
 #include "printing/printer.h"
 #include "services/application.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 
 int main(int argc, char** argv) {
@@ -54,9 +51,7 @@ int main(int argc, char** argv) {
     kelvorin::TApplication::setDesktopFileName(QStringLiteral("org.kelvorin.Kelvorin"));
 
     // The run's printer, made at the first print, and the results log beside the program.
-    const std::filesystem::path program =
-        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-    kelvorin::TForm1 window(kelvorin::Printer, kelvorin::ResultsFile(program));
+    kelvorin::TForm1 window(kelvorin::Printer, kelvorin::ResultsFile(kelvorin::RunningProgram()));
     // The workstation's date form, set by the administrator, dates every save.
     window.SetDateForm(kelvorin::ReadDateFormSetting(KELVORIN_CONFIG_FILE));
     window.show();

@@ -2,6 +2,7 @@
 
 #include "base/output_file.h"
 #include "base/read_deadline.h"
+#include "base/running_program.h"
 #include "log/date_pattern.h"
 #include "log/date_setting.h"
 #include "log/log_lines.h"
@@ -37,12 +38,6 @@ constexpr int kLogUnreadable = 2;
 constexpr auto kLongestRead = 30s;
 // Output goes out in pieces of about this size.
 constexpr std::size_t kOutputPiece = 1 << 20;
-
-std::filesystem::path RunningProgram() {
-    std::error_code error;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("kelvorin") : program;
-}
 
 void SayCannotRead(const std::filesystem::path& log, const std::string& problem) {
     std::fprintf(stderr, "kelvorin: cannot read the results log %s: %s\n", log.c_str(),
