@@ -4,6 +4,7 @@
 #include "app/window_faces.h"
 #include "base/output_file.h"
 #include "base/running_program.h"
+#include "base/write_all.h"
 #include "printing/printing_module.h"
 #include "services/local_date.h"
 #include "services/locale_settings.h"
@@ -32,7 +33,7 @@ bool WriteReportFile(const std::string& path, std::string_view text) {
     const OutputFile file = OpenOutputFile(path);
     std::string problem = file.Problem;
     if (file.Descriptor >= 0) {
-        int error = WriteAll(file.Descriptor, text);
+        int error = WriteAll(file.Descriptor, text).Error;
         if (::close(file.Descriptor) != 0 && error == 0) {
             error = errno;
         }

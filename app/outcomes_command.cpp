@@ -3,6 +3,7 @@
 #include "app/outcomes_png.h"
 #include "app/private_runtime_folder.h"
 #include "base/output_file.h"
+#include "base/write_all.h"
 #include "calc/float_environment.h"
 #include "outcomes/csv_reader.h"
 #include "outcomes/input_text.h"
@@ -36,7 +37,7 @@ bool WriteAnswer(const std::optional<std::string>& file, std::string_view text) 
         Say("cannot write to " + Printable(*file) + ": " + output.Problem);
         return false;
     }
-    const int error = WriteAll(output.Descriptor, text);
+    const int error = WriteAll(output.Descriptor, text).Error;
     const bool closed = close(output.Descriptor) == 0;
     if (error != 0 || !closed) {
         Say("cannot write to " + Printable(*file) + ": " + std::strerror(error != 0 ? error : EIO));

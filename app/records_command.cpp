@@ -3,6 +3,7 @@
 #include "base/output_file.h"
 #include "base/read_deadline.h"
 #include "base/running_program.h"
+#include "base/write_all.h"
 #include "log/date_pattern.h"
 #include "log/date_setting.h"
 #include "log/log_lines.h"
@@ -190,12 +191,12 @@ int Export(const CommandLineRequest& request) {
     const bool read = log.ForEach([&](std::string_view line, std::size_t number) {
         out += CsvRow(number, line, dates);
         if (out.size() >= kOutputPiece && error == 0) {
-            error = WriteAll(output, out);
+            error = WriteAll(output, out).Error;
             out.clear();
         }
     });
     if (error == 0) {
-        error = WriteAll(output, out);
+        error = WriteAll(output, out).Error;
     }
     if (output != STDOUT_FILENO && ::close(output) != 0 && error == 0) {
         error = errno;

@@ -75,22 +75,4 @@ OutputFile OpenOutputFile(const std::string& path) {
     return {descriptor, {}};
 }
 
-int WriteAll(int descriptor, std::string_view text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(descriptor, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return errno;
-        }
-        if (n == 0) {
-            return EIO;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 } // namespace kelvorin

@@ -6,7 +6,6 @@
 // output goes only into a regular file found under the name itself, and nothing waits.
 
 #include <string>
-#include <string_view>
 
 namespace kelvorin {
 
@@ -23,9 +22,5 @@ struct OutputFile {
 // written nor emptied; a pipe or device is not even opened, so no reader or driver is waited
 // for. The caller closes the descriptor.
 OutputFile OpenOutputFile(const std::string& path);
-
-// Writes all of text to descriptor, going on after short writes and interrupted calls.
-// Returns 0, or the errno of the write that failed (EIO for a write that took nothing).
-int WriteAll(int descriptor, std::string_view text);
 
 } // namespace kelvorin

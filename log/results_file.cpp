@@ -1,6 +1,7 @@
 #include "log/results_file.h"
 
 #include "base/errors.h"
+#include "base/write_all.h"
 #include "log/io_error_code.h"
 
 #include <algorithm>
@@ -28,27 +29,12 @@ constexpr auto kLongestWaitForARefusedRead = 500ms;
 constexpr auto kFirstPauseForARefusedRead = 10ms;
 constexpr auto kLongestPauseForARefusedRead = 100ms;
 
-// Returns 0, or the errno of the write that failed; written counts the bytes that reached
-// the file either way. A write may take only part of the bytes (a signal, a file size limit);
-// the rest follows in the next one.
-int WriteAll(FileCalls& calls, int descriptor, std::string_view bytes, std::size_t& written) {
-    written = 0;
-    while (!bytes.empty()) {
-        const ssize_t taken = calls.Write(descriptor, bytes.data(), bytes.size());
-        if (taken < 0 && errno == EINTR) {
-            continue;
-        }
-        if (taken < 0) {
-            return errno;
-        }
-        if (taken == 0) {
-            // Nothing taken and no reason given: the device has no room for the rest.
-            return ENOSPC;
-        }
-        written += static_cast<std::size_t>(taken);
-        bytes.remove_prefix(static_cast<std::size_t>(taken));
-    }
-    return 0;
+// Writes all of bytes through the seam, so that a test's full disk or failing share meets
+// the save's own writes.
+WriteOutcome WriteThrough(FileCalls& calls, int descriptor, std::string_view bytes) {
+    return WriteAll(descriptor, bytes, [&calls](int to, const char* from, std::size_t count) {
+        return calls.Write(to, from, count);
+    });
 }
 
 // Returns 0, or the errno of the flush that failed. A signal that interrupts it only means
@@ -221,8 +207,8 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view line, bool o
     if (failure != 0) {
         return CodeOf(failure);
     }
-    std::size_t written = 0;
-    failure = WriteAll(calls, descriptor, bytes, written);
+    const WriteOutcome written = WriteThrough(calls, descriptor, bytes);
+    failure = written.Error;
     if (failure == 0) {
         failure = FlushToDisk(calls, descriptor);
     }
@@ -244,7 +230,7 @@ int AppendLocked(FileCalls& calls, int descriptor, std::string_view line, bool o
     if (failure == 0) {
         return 0;
     }
-    if (written == 0) {
+    if (written.Written == 0) {
         // The write that failed took nothing: the file is as it was.
         return CodeOf(failure);
     }

@@ -1,6 +1,6 @@
 #include "verify/printer_check.h"
 
-#include "base/output_file.h"
+#include "base/write_all.h"
 #include "printing/checked_module.h"
 
 #include <array>
@@ -23,7 +23,7 @@ namespace {
 // The printer, told by the child in one line: a word, a tab, and what goes with it.
 void Tell(int fd, const std::string& line) {
     // The parent reads until the child ends, and finds nothing it can use in a line cut short.
-    WriteAll(fd, line + "\n");
+    static_cast<void>(WriteAll(fd, line + "\n"));
 }
 
 std::string Told(const DefaultPrinterAnswer& answer) {

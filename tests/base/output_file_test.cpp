@@ -1,4 +1,5 @@
 #include "base/output_file.h"
+#include "base/write_all.h"
 
 #include "tests/support/named_case.h"
 #include "tests/support/temporary_folder.h"
@@ -91,7 +92,7 @@ TEST(OutputFileTest, NewFileTakesTheWholeText) {
     const TemporaryFolder folder;
     const OutputFile file = OpenOutputFile(folder / "report");
     ASSERT_GE(file.Descriptor, 0) << file.Problem;
-    EXPECT_EQ(WriteAll(file.Descriptor, kReport), 0);
+    EXPECT_EQ(WriteAll(file.Descriptor, kReport).Error, 0);
     ::close(file.Descriptor);
     EXPECT_EQ(folder.Read("report"), kReport);
 }
@@ -101,7 +102,7 @@ TEST(OutputFileTest, ExistingFileIsEmptiedFirst) {
     folder.Write("report", "an older and much longer report\n");
     const OutputFile file = OpenOutputFile(folder / "report");
     ASSERT_GE(file.Descriptor, 0) << file.Problem;
-    EXPECT_EQ(WriteAll(file.Descriptor, kReport), 0);
+    EXPECT_EQ(WriteAll(file.Descriptor, kReport).Error, 0);
     ::close(file.Descriptor);
     EXPECT_EQ(folder.Read("report"), kReport);
 }
@@ -111,13 +112,6 @@ TEST(OutputFileTest, MissingFolderGivesTheSystemsWords) {
     const OutputFile file = OpenOutputFile(folder / "none" / "report");
     EXPECT_EQ(file.Descriptor, -1);
     EXPECT_EQ(file.Problem, "No such file or directory");
-}
-
-TEST(OutputFileTest, WriteToAFullDeviceGivesItsError) {
-    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    EXPECT_EQ(WriteAll(full, kReport), ENOSPC);
-    ::close(full);
 }
 
 } // namespace

@@ -308,6 +308,9 @@ TEST_F(AppendToResultsFileTest, DeviceIsRefused) {
 // share make them fail.
 enum class Step { Open, Lock, Read, Reserve, Write, Flush, Close };
 
+// As the error of a write: the write returns 0, takes nothing and gives no reason.
+constexpr int kTakesNothing = 0;
+
 class FailingCalls : public FileCalls {
 public:
     FailingCalls(Step step, int error, std::size_t bytesBeforeFailure, bool cutBackRefused)
@@ -335,7 +338,10 @@ public:
             written_ += static_cast<std::size_t>(written);
             return written;
         }
-        return FailsNow(Step::Write) ? Fail() : FileCalls::Write(descriptor, bytes, count);
+        if (FailsNow(Step::Write)) {
+            return error_ == kTakesNothing ? 0 : Fail();
+        }
+        return FileCalls::Write(descriptor, bytes, count);
     }
     int Flush(int descriptor) override {
         return FailsNow(Step::Flush) ? Fail() : FileCalls::Flush(descriptor);
@@ -432,6 +438,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WriteQuotaMidRecord", Step::Write, EDQUOT, 40, false, "101 Disk full", false},
         FailureCase{"WriteTooLargeBeforeLineEnd", Step::Write, EFBIG, kAllButLineEnd, false,
                     "223 I/O error 223", false},
+        // A device out of room may take nothing and say nothing.
+        FailureCase{"WriteTakesNothing", Step::Write, kTakesNothing, 0, false, "101 Disk full",
+                    false},
+        FailureCase{"WriteTakesNothingMidRecord", Step::Write, kTakesNothing, 40, false,
+                    "101 Disk full", false},
         // A signal during the write: the rest of the record follows.
         FailureCase{"WriteInterruptedMidRecord", Step::Write, EINTR, 40, false, "saved", true},
         FailureCase{"FlushDiskFull", Step::Flush, ENOSPC, 0, false, "101 Disk full", false},

@@ -1,6 +1,7 @@
 #include "tests/support/child_process.h"
 
 #include "base/errors.h"
+#include "base/write_all.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,13 @@ bool DropPrivileges() {
            ::setresuid(kNobody, kNobody, kNobody) == 0;
 }
 
-void WriteAll(int descriptor, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
-        if (written <= 0) {
-            return;
-        }
-        done += static_cast<std::size_t>(written);
-    }
+// Sends the child's report to the parent, and ends the child with its status, or with 3 when
+// the report did not get through whole: the parent then fails the test rather than reading
+// a report cut short as the child's word.
+[[noreturn]] void ReportAndEnd(int descriptor, const std::string& report, int status) {
+    const bool sent = WriteAll(descriptor, report).Error == 0;
+    // No exit handlers: the parent's test framework and leak check are not the child's.
+    ::_exit(sent ? status : 3);
 }
 
 } // namespace
@@ -45,12 +44,9 @@ ChildProcess::ChildProcess(const std::function<std::string()>& work, User user) 
     if (pid_ == 0) {
         ::close(ends[0]);
         if (user == User::Unprivileged && !DropPrivileges()) {
-            WriteAll(ends[1], "cannot become an unprivileged user");
-            ::_exit(2);
+            ReportAndEnd(ends[1], "cannot become an unprivileged user", 2);
         }
-        WriteAll(ends[1], work());
-        // No exit handlers: the parent's test framework and leak check are not the child's.
-        ::_exit(0);
+        ReportAndEnd(ends[1], work(), 0);
     }
     ::close(ends[1]);
     if (pid_ < 0) {
