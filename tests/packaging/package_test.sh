@@ -338,6 +338,18 @@ close_box() {
 record() {
     printf '%s  %-25s  OD  K1=43,00  K2=43,00  L=23,00  A=118,20  IOL: 22,50  -0,40\r\n' "$1" "$2"
 }
+
+# A member saves one case, named $2, into a log that is empty ($3 says when); the log then
+# holds that case alone, dated $day.
+member_saves_into_empty_log() {
+    start "$1" "LANG=en_US.UTF-8" "${menu_command[@]}"
+    save_case "$window" "$2"
+    wait_for 60 test "$(log_lines)" -ge 1 || fail "the member's save $3 wrote nothing"
+    quit "$window" "$session"
+    record "$day" "$2" >"$expected"
+    cmp -s "$expected" "$log" || { cat -A "$log"; fail "the log does not hold the member's case $3"; }
+}
+
 log_lines() { grep -c $'\r$' "$log" || true; }
 
 # --- Two members save into the one log, both programs running ----------------------------------
@@ -511,12 +523,7 @@ dpkg-reconfigure kelvorin >"$run/regroup.log" 2>&1 || { cat "$run/regroup.log"; 
 log_is_guarded "$run/regroup.log"
 # Dated by the form set by hand above.
 day=$(date +%d.%m.%Y)
-start "${members[1]}" "LANG=en_US.UTF-8" "${menu_command[@]}"
-save_case "$window" "Dora Neumann"
-wait_for 60 test "$(log_lines)" -ge 1 || fail "the member's save with the new group id wrote nothing"
-quit "$window" "$session"
-record "$day" "Dora Neumann" >"$expected"
-cmp -s "$expected" "$log" || { cat -A "$log"; fail "the log does not hold the member's case"; }
+member_saves_into_empty_log "${members[1]}" "Dora Neumann" "with the new group id"
 
 echo "The log is rotated"
 kelvorin-rotate-log >"$run/rotate.log" 2>&1 || { cat "$run/rotate.log"; fail "kelvorin-rotate-log failed"; }
@@ -526,12 +533,7 @@ cmp -s "$expected" "$archive" || fail "the archive does not hold the log's cases
 [ "$(stat -c %s "$log")" = 0 ] || fail "the new log is not empty"
 log_is_guarded "$run/rotate.log"
 lsattr -d "$archive" | cut -d ' ' -f 1 | grep -q a || fail "the archive is not append-only"
-start "${members[0]}" "LANG=en_US.UTF-8" "${menu_command[@]}"
-save_case "$window" "Emil Sand"
-wait_for 60 test "$(log_lines)" -ge 1 || fail "the member's save after the rotation wrote nothing"
-quit "$window" "$session"
-record "$day" "Emil Sand" >"$expected"
-cmp -s "$expected" "$log" || { cat -A "$log"; fail "the new log does not hold the member's case"; }
+member_saves_into_empty_log "${members[0]}" "Emil Sand" "after the rotation"
 
 # --- Purging keeps the log ------------------------------------------------------------------------
 echo "Purging the package"
