@@ -95,9 +95,12 @@ bool LocksStayLocal(std::string_view fsType, std::string_view superOptions) {
 }
 
 // The client lists its cache mode among the options, cache=strict by default; directio
-// and forcedirectio read as cache=none there.
-bool CachesSharedFileData(std::string_view fsType, std::string_view superOptions) {
-    return IsFamily(fsType, Family::Smb) && !HasOption(superOptions, "cache=none");
+// and forcedirectio read as cache=none there. It asks the server for a lease on every file
+// it opens unless mounted with nolease, and while it holds one it grants byte-range locks
+// itself: two workstations then both hold the lock when they save at once.
+bool CachesSharedFile(std::string_view fsType, std::string_view superOptions) {
+    return IsFamily(fsType, Family::Smb) &&
+           !(HasOption(superOptions, "cache=none") && HasOption(superOptions, "nolease"));
 }
 
 FileSystemKind KindOfMount(const MountFacts& mount) {
@@ -111,7 +114,7 @@ FileSystemKind KindOfMount(const MountFacts& mount) {
     if (LocksStayLocal(mount.Type, mount.SuperOptions)) {
         return FileSystemKind::ShareWithLocalLocks;
     }
-    if (CachesSharedFileData(mount.Type, mount.SuperOptions)) {
+    if (CachesSharedFile(mount.Type, mount.SuperOptions)) {
         return FileSystemKind::ShareCachedOnWorkstation;
     }
     return FileSystemKind::NetworkShare;

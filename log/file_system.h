@@ -22,7 +22,9 @@ enum class FileSystemKind {
     ShareWithLocalLocks,
     // SMB mounted so that the client keeps the file's data and its end on this workstation
     // (any cache= but none): Linux 6.12's client writes such a file back over other
-    // workstations' records and leaves NUL bytes in the log, whatever the save does.
+    // workstations' records and leaves NUL bytes in the log, whatever the save does. Or
+    // mounted without nolease, where the client grants locks on its own while it holds a
+    // lease from the server, and two workstations' saves meet at the file's end.
     ShareCachedOnWorkstation,
     // A network file system whose locking this program does not know (Ceph, GlusterFS,
     // sshfs, ...). Its statfs answer is none of NFS's or SMB's, so a save writes to it as to
@@ -39,9 +41,10 @@ bool IsNetworkFileSystem(std::string_view type);
 // locks on this workstation.
 bool LocksStayLocal(std::string_view fsType, std::string_view superOptions);
 
-// Whether a network file system mounted so keeps the file's data on this workstation in a
-// way that loses other workstations' appends: SMB without cache=none.
-bool CachesSharedFileData(std::string_view fsType, std::string_view superOptions);
+// Whether a network file system mounted so keeps the file's data or its locks on this
+// workstation in a way that loses other workstations' appends or lets two saves hold the
+// lock at once: SMB without both cache=none and nolease.
+bool CachesSharedFile(std::string_view fsType, std::string_view superOptions);
 
 // What a mount is for the log: local, or one of the kinds of network file system.
 FileSystemKind KindOfMount(const MountFacts& mount);

@@ -36,9 +36,10 @@ inline constexpr int kFileTooLarge = 223;
 inline constexpr int kDeviceError = 1117;
 } // namespace io_code
 
-// The text of code 50 for an SMB share whose data the workstation keeps: it names the mount
-// option that makes the share safe.
-inline constexpr const char* kShareCachedMessage = "Network share mounted without cache=none";
+// The text of code 50 for an SMB share whose data or locks the workstation keeps: it names
+// the mount options that make the share safe.
+inline constexpr const char* kShareCachedMessage =
+    "Network share mounted without cache=none,nolease";
 
 // The code of a failed open, read, reservation, write, flush or close. On a network share
 // (onShare), an I/O error is the server's or the network's, as a soft mount reports a server

@@ -287,9 +287,11 @@ CheckLine FileSystemVerdict(const MountFacts& mount, const std::filesystem::path
     case FileSystemKind::ShareCachedOnWorkstation:
         return {Verdict::Fail, subject,
                 where +
-                    ": an SMB share whose data this workstation keeps in its cache, where it "
-                    "may write other workstations' records over: Save refuses it (\"" +
-                    kShareCachedMessage + ".\"); mount it with cache=none (see kelvorin(1))"};
+                    ": an SMB share whose data or locks this workstation keeps in its cache, "
+                    "where it may write over other workstations' records or save beside "
+                    "them at once: Save refuses it (\"" +
+                    kShareCachedMessage +
+                    ".\"); mount it with cache=none,nolease (see kelvorin(1))"};
     case FileSystemKind::NetworkShare:
         return {Verdict::Pass, subject, where + ", a network share whose locks reach the server"};
     case FileSystemKind::NetworkOfUnknownLocking:

@@ -55,26 +55,34 @@ struct CachingCase {
     bool cachesData;
 };
 
-class CachesSharedFileDataTest : public testing::TestWithParam<CachingCase> {};
+class CachesSharedFileTest : public testing::TestWithParam<CachingCase> {};
 
-TEST_P(CachesSharedFileDataTest, OnlySmbWithoutCacheNoneKeepsTheData) {
-    EXPECT_EQ(CachesSharedFileData(GetParam().fsType, GetParam().superOptions),
-              GetParam().cachesData);
+TEST_P(CachesSharedFileTest, OnlySmbWithCacheNoneAndNoLeaseKeepsNothing) {
+    EXPECT_EQ(CachesSharedFile(GetParam().fsType, GetParam().superOptions), GetParam().cachesData);
 }
 
 // Options as Linux lists them for a mount.
 INSTANTIATE_TEST_SUITE_P(
-    Mounts, CachesSharedFileDataTest,
+    Mounts, CachesSharedFileTest,
     testing::Values(
         CachingCase{"Smb3Default", "cifs",
                     "rw,vers=3.1.1,cache=strict,upcall_target=app,username=root,uid=0,soft", true},
-        CachingCase{"Smb3Loose", "cifs", "rw,vers=3.1.1,cache=loose", true},
-        CachingCase{"Smb3SingleClient", "cifs", "rw,vers=3.1.1,cache=singleclient", true},
-        CachingCase{"Smb3NoCache", "cifs", "rw,vers=3.1.1,cache=none,upcall_target=app,soft",
-                    false},
-        CachingCase{"Smb3TypeName", "smb3", "rw,cache=strict", true},
+        CachingCase{"Smb3Loose", "cifs", "rw,vers=3.1.1,cache=loose,nolease", true},
+        CachingCase{"Smb3SingleClient", "cifs", "rw,vers=3.1.1,cache=singleclient,nolease", true},
+        CachingCase{"Smb3NoCacheNoLease", "cifs",
+                    "rw,vers=3.1.1,cache=none,upcall_target=app,nolease,username=root,soft", false},
+        // Linux 6.1 lists nolease after the cache mode too.
+        CachingCase{"Smb3NoCacheNoLeaseOlderKernel", "cifs",
+                    "rw,vers=3.1.1,cache=none,nolease,username=root,uid=0,soft", false},
+        // Leases let the client grant locks on its own.
+        CachingCase{"Smb3NoCacheWithLeases", "cifs",
+                    "rw,vers=3.1.1,cache=none,upcall_target=app,username=root,soft", true},
+        CachingCase{"Smb3TypeName", "smb3", "rw,cache=strict,nolease", true},
+        CachingCase{"Smb3TypeNameSafe", "smb3", "rw,cache=none,nolease", false},
         // Only an option of its own counts.
-        CachingCase{"OptionInAnotherValue", "cifs", "rw,username=cache=none,cache=strict", true},
+        CachingCase{"OptionInAnotherValue", "cifs", "rw,username=cache=none,cache=strict,nolease",
+                    true},
+        CachingCase{"NoLeaseInAnotherValue", "cifs", "rw,cache=none,username=nolease", true},
         CachingCase{"Nfs42", "nfs4", "rw,vers=4.2,hard,local_lock=none", false},
         CachingCase{"LocalFileSystem", "ext4", "rw,relatime", false}),
     CaseName());

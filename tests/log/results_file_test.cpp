@@ -515,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // workstations' records: nothing is written, and the text names the cure.
                     ShareCase{"DataCachedOnTheWorkstation",
                               FileSystemKind::ShareCachedOnWorkstation, Step::Open, EINTR,
-                              "50 Network share mounted without cache=none", false},
+                              "50 Network share mounted without cache=none,nolease", false},
                     // A soft mount whose server did not answer in time.
                     ShareCase{"ServerDoesNotAnswer", FileSystemKind::NetworkShare, Step::Write, EIO,
                               "59 I/O error 59", false},

@@ -475,9 +475,10 @@ struct UnsafeCase {
 
 class UnsafeMountTest : public testing::TestWithParam<UnsafeCase> {};
 
-// A share mounted so that locks stay on the client cannot keep two workstations apart, and
-// an SMB client that keeps the file's data writes it back over other workstations' records
-// (Linux 6.12): the save is refused with an error that names the cause and writes nothing.
+// A share mounted so that locks stay on the client cannot keep two workstations apart, an
+// SMB client that keeps the file's data writes it back over other workstations' records
+// (Linux 6.12), and one that holds a lease grants locks without the server: the save is
+// refused with an error that names the cause and writes nothing.
 TEST_P(UnsafeMountTest, SaveRefusedAndNothingWritten) {
     REQUIRE_MOUNT(mount, "UNSAFE_" + GetParam().name);
     const fs::path file = *mount / ("unsafe-" + GetParam().name + ".txt");
@@ -499,13 +500,14 @@ TEST_P(UnsafeMountTest, SaveRefusedAndNothingWritten) {
 }
 
 const std::string kLocksStayLocal = "50 Network share mounted without file locking";
+const std::string kSmbKeepsTheFile = "50 Network share mounted without cache=none,nolease";
 
 INSTANTIATE_TEST_SUITE_P(NetworkShares, UnsafeMountTest,
                          testing::Values(UnsafeCase{"NFS3_NOLOCK", kLocksStayLocal},
                                          UnsafeCase{"NFS3_LOCAL_LOCK_ALL", kLocksStayLocal},
                                          UnsafeCase{"SMB3_NOBRL", kLocksStayLocal},
-                                         UnsafeCase{"SMB3_CACHE_STRICT",
-                                                    "50 Network share mounted without cache=none"}),
+                                         UnsafeCase{"SMB3_CACHE_STRICT", kSmbKeepsTheFile},
+                                         UnsafeCase{"SMB3_LEASE", kSmbKeepsTheFile}),
                          CaseName());
 
 // The options of the mount at the given point, as the mount table lists them.

@@ -315,19 +315,22 @@ TEST_P(FileSystemVerdictTest, FailsWhatSaveRefusesWithItsCure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shares, FileSystemVerdictTest,
-    testing::Values(ShareMountCase{"Nfs42", "nfs4", "rw,vers=4.2,hard,local_lock=none",
-                                   Verdict::Pass, "locks reach the server"},
-                    ShareMountCase{"Nfs42LocksKeptLocal", "nfs4", "rw,vers=4.2,local_lock=all",
-                                   Verdict::Fail, "Save refuses it"},
-                    ShareMountCase{"Smb3CacheStrict", "cifs", "rw,vers=3.1.1,cache=strict,soft",
-                                   Verdict::Fail, "mount it with cache=none"},
-                    ShareMountCase{"Smb3CacheNone", "cifs", "rw,vers=3.1.1,cache=none,soft",
-                                   Verdict::Pass, "locks reach the server"},
-                    ShareMountCase{"Smb3NoByteRangeLocks", "cifs", "rw,vers=3.1.1,cache=none,nobrl",
-                                   Verdict::Fail, "locks that reach the server"},
-                    ShareMountCase{"CephLockingUnknown", "ceph", "rw,name=clinic", Verdict::Warn,
-                                   "whose locking this program does not know"},
-                    ShareMountCase{"LocalDisk", "ext4", "rw,nolock", Verdict::Pass, ", local"}),
+    testing::Values(
+        ShareMountCase{"Nfs42", "nfs4", "rw,vers=4.2,hard,local_lock=none", Verdict::Pass,
+                       "locks reach the server"},
+        ShareMountCase{"Nfs42LocksKeptLocal", "nfs4", "rw,vers=4.2,local_lock=all", Verdict::Fail,
+                       "Save refuses it"},
+        ShareMountCase{"Smb3CacheStrict", "cifs", "rw,vers=3.1.1,cache=strict,nolease,soft",
+                       Verdict::Fail, "mount it with cache=none,nolease"},
+        ShareMountCase{"Smb3Leases", "cifs", "rw,vers=3.1.1,cache=none,soft", Verdict::Fail,
+                       "mount it with cache=none,nolease"},
+        ShareMountCase{"Smb3CacheNoneNoLease", "cifs", "rw,vers=3.1.1,cache=none,nolease,soft",
+                       Verdict::Pass, "locks reach the server"},
+        ShareMountCase{"Smb3NoByteRangeLocks", "cifs", "rw,vers=3.1.1,cache=none,nolease,nobrl",
+                       Verdict::Fail, "locks that reach the server"},
+        ShareMountCase{"CephLockingUnknown", "ceph", "rw,name=clinic", Verdict::Warn,
+                       "whose locking this program does not know"},
+        ShareMountCase{"LocalDisk", "ext4", "rw,nolock", Verdict::Pass, ", local"}),
     CaseName());
 
 } // namespace
