@@ -34,12 +34,6 @@ constexpr auto kFirstPauseBeforeLookingAgain = std::chrono::milliseconds(50);
 // (not an errno: a network share's own ESTALE must stay the network failure it is).
 constexpr int kChangedHands = -2;
 
-// A file that is the log and nothing else: a regular file with no second name through which
-// another user could read or redirect what is written.
-bool IsPlainFile(const struct stat& status) {
-    return S_ISREG(status.st_mode) && status.st_nlink == 1;
-}
-
 // Creates the log in the folder with the folder's read and write bits, never opening one
 // that exists or a link (EEXIST). In a folder that others may write into, only the folder's
 // owner makes the log (EACCES for anyone else).
@@ -68,11 +62,6 @@ int CreateIn(int folderDescriptor, const struct stat& folder, const char* name) 
     return descriptor;
 }
 
-// Whether what stands in the log's place may be written into as the log.
-bool IsTheLog(const struct stat& file, const struct stat& folder) {
-    return IsPlainFile(file) && IsLogOfFolder(file, folder);
-}
-
 // Opens the log name in the folder when it is the log. What stands there is looked at before
 // it is opened, so that a pipe, a device or another user's file is never opened at all, and
 // again after, so that what was opened is what was looked at.
@@ -81,8 +70,14 @@ int OpenLogIn(int folderDescriptor, const struct stat& folder, const char* name)
     if (::fstatat(folderDescriptor, name, &before, AT_SYMLINK_NOFOLLOW) != 0) {
         return -1;
     }
-    if (!IsTheLog(before, folder)) {
+    switch (WhatStandsInPlace(before, folder)) {
+    case FoundInPlace::TheLog:
+        break;
+    case FoundInPlace::NotTheLog:
         errno = EACCES;
+        return -1;
+    case FoundInPlace::Removed:
+        errno = ENOENT;
         return -1;
     }
     const int descriptor = ::openat(folderDescriptor, name, kAppend);
@@ -90,14 +85,17 @@ int OpenLogIn(int folderDescriptor, const struct stat& folder, const char* name)
         return -1;
     }
     struct stat opened = {};
-    if (::fstat(descriptor, &opened) != 0 || !IsTheLog(opened, folder)) {
+    const FoundInPlace found = ::fstat(descriptor, &opened) == 0 ? WhatStandsInPlace(opened, folder)
+                                                                 : FoundInPlace::NotTheLog;
+    if (found == FoundInPlace::NotTheLog) {
         ::close(descriptor);
         errno = EACCES;
         return -1;
     }
-    if (opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
-        // The name changed hands between the look and the open: the log was rotated, or
-        // something was swapped in. The caller looks again.
+    if (found == FoundInPlace::Removed || opened.st_dev != before.st_dev ||
+        opened.st_ino != before.st_ino) {
+        // The name changed hands between the look and the open: the log was rotated or
+        // removed, or something was swapped in. The caller looks again.
         ::close(descriptor);
         return kChangedHands;
     }
@@ -132,6 +130,18 @@ int OpenOrCreateIn(int folderDescriptor, const char* name, bool mayCreate) {
 }
 
 } // namespace
+
+FoundInPlace WhatStandsInPlace(const struct stat& found, const struct stat& folder) {
+    if (!S_ISREG(found.st_mode)) {
+        return FoundInPlace::NotTheLog;
+    }
+    if (found.st_nlink == 0) {
+        return FoundInPlace::Removed;
+    }
+    // A second name would let another user read or redirect what is written.
+    return found.st_nlink == 1 && IsLogOfFolder(found, folder) ? FoundInPlace::TheLog
+                                                               : FoundInPlace::NotTheLog;
+}
 
 int OpenLogForAppend(const fs::path& file) {
     const LogPlace place = FindLogPlace(file);

@@ -8,8 +8,24 @@
 // shared_folder.h).
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace kelvorin {
+
+// What a look at the log's name in its folder found.
+enum class FoundInPlace {
+    TheLog,
+    // Anything that is not the log: a link, a file with a second name, a folder, a pipe, a
+    // device, or another user's file in a folder that others may write into.
+    NotTheLog,
+    // A regular file with no name left: removed by another workstation while this one's
+    // client still finds it by name (an NFSv4 server keeps a removed file, with no links,
+    // for the handles still open on it). The name is free, as if nothing stood there.
+    Removed,
+};
+
+// What the file described by found is to a save into the folder described by folder.
+FoundInPlace WhatStandsInPlace(const struct stat& found, const struct stat& folder);
 
 // Opens the results log for reading and appending, without blocking.
 //

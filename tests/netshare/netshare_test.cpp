@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <thread>
 #include <unistd.h>
@@ -612,6 +613,41 @@ TEST_P(EndMovedBackTest, SaveLandsAtTheServersEndOrWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NetworkShares, EndMovedBackTest, testing::Values("NFS3", "NFS42", "SMB3"),
+                         ParamText());
+
+class RemovedElsewhereTest : public testing::TestWithParam<std::string> {};
+
+// Another workstation removes the log while this one still has it open. This workstation
+// trusts its picture of the folder for a while and still finds the name, and once its
+// picture of the file runs out the server describes the removed file, kept for the open
+// handle, with no name left (NFSv4). The save then makes the new log and lands in it.
+TEST_P(RemovedElsewhereTest, SaveMakesTheNewLog) {
+    const std::string& protocol = GetParam();
+    REQUIRE_MOUNT(a, protocol + "_A");
+    REQUIRE_MOUNT(b, protocol + "_B");
+    const std::string name = "removed-" + protocol + ".txt";
+    WriteFile(*a / name, Record(99, 1) + "\r\n");
+    const int heldOpen = ::open((*b / name).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(heldOpen, 0);
+    struct stat seen = {};
+    ASSERT_EQ(::stat((*b / name).c_str(), &seen), 0);
+    ASSERT_TRUE(fs::remove(*a / name));
+    // Longer than the client trusts a file's attributes (three seconds by default), shorter
+    // than it trusts a folder's. The save is the first to look again.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const int code = SaveCode(*b / name, Record(99, 2));
+    ::close(heldOpen);
+    const std::string bytes = ReadFile(*b / name);
+    std::printf("[netshare] log removed elsewhere while open here, %s: save code %d; the new "
+                "log %s\n",
+                protocol.c_str(), code,
+                bytes == Record(99, 2) + "\r\n" ? "holds the record" : "does not hold it");
+    std::fflush(stdout);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(bytes, Record(99, 2) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkShares, RemovedElsewhereTest, testing::Values("NFS3", "NFS42"),
                          ParamText());
 
 // "uid:gid" of a user that the virtual machine names in KELVORIN_NETSHARE_<name>.
