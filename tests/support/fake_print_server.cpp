@@ -79,6 +79,10 @@ FakePrintServer::FakePrintServer(std::string socketPath, int answered, Then then
         return;
     }
     acceptor_ = std::thread([this] { Accept(); });
+    // A test forks the check's child next. A thread still starting holds the sanitizers'
+    // locks, and the child, which has none of this process's threads, would wait for them
+    // for ever.
+    started_.wait(false);
 }
 
 FakePrintServer::~FakePrintServer() {
@@ -110,6 +114,8 @@ bool FakePrintServer::Readable(int connection) {
 }
 
 void FakePrintServer::Accept() {
+    started_ = true;
+    started_.notify_one();
     while (Readable(listener_)) {
         const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {

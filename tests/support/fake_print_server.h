@@ -50,6 +50,7 @@ private:
     const Then then_;
     const std::chrono::steady_clock::time_point ends_;
     int listener_ = -1;
+    std::atomic<bool> started_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<int> requests_{0};
     std::mutex mutex_;
