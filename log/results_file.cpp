@@ -88,11 +88,11 @@ ssize_t ReadOnce(FileCalls& calls, int descriptor, char* bytes, std::size_t coun
 
 // Reads up to count bytes at offset; on a network share, as the server holds them. Returns
 // the number of bytes read, or -1 with errno set. An SMB server refuses to show a range that
-// another client holds locked (EACCES), as byte-range locks there bind reads too. A client
-// that is granted locks without the server (a mount with leases, which a save refuses) met
-// that for some tens of milliseconds while other workstations saved; another program's lock
-// on the log may be as short. The read is asked again after growing pauses before the
-// refusal counts.
+// another client holds locked (EACCES), as byte-range locks there bind reads too. That was
+// met for some tens of milliseconds while other workstations saved through mounts that
+// granted locks without the server (leases, which a save now refuses). Under the save's
+// whole-file lock on the server no other client holds a range, so a refusal there is the
+// server's moment: the read is asked again after growing pauses before the refusal counts.
 ssize_t ReadBytes(FileCalls& calls, int descriptor, char* bytes, std::size_t count, off_t offset,
                   bool onShare) {
     const auto giveUp = std::chrono::steady_clock::now() + kLongestWaitForARefusedRead;
